@@ -1,0 +1,7 @@
+#include "core/app_version.h"
+
+namespace quorrel {
+
+const char* AppVersion() { return QUORREL_VERSION; }
+
+} // namespace quorrel
