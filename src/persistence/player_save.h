@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -66,7 +65,7 @@ public:
     template <class T> static bool DoLoad(const std::string& key, T& obj, const std::string& world = "") {
         const std::string fullKey = world.empty() ? key : GetWorldSpecificKey(key, world);
         const std::string text = PlayerSave::Current().ReadEncrypted(fullKey, "");
-        Vx::Log("Loaded save data: " + fullKey + "\n\n" + text);
+        LogLoaded(fullKey, text);
         if (text.empty()) {
             return false;
         }
@@ -86,6 +85,7 @@ public:
     }
 
 private:
+    static void LogLoaded(const std::string& key, const std::string& text);
     static void LogParseFailure(const std::string& what, const std::string& text);
 };
 

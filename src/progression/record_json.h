@@ -56,7 +56,9 @@ template <class T> RecordJson Write(const T& value) {
         T::Fields(value, [&out](const char* member, const auto& field) { out[member] = Write(field); });
         return out;
     } else if constexpr (std::is_same_v<T, ProtectedInt> || std::is_same_v<T, ProtectedDouble>) {
-        return value.ToJson();
+        RecordJson out;
+        to_json(out, value);
+        return out;
     } else if constexpr (std::is_same_v<T, bool>) {
         return value;
     } else if constexpr (std::is_enum_v<T>) {
@@ -128,7 +130,7 @@ template <class T> void Read(const nlohmann::json& json, T& value, const std::st
             Fail(path, "an object", json);
         }
         try {
-            value.LoadJson(json);
+            from_json(json, value);
         } catch (const std::exception& e) {
             throw RecordFormatError(path + ": " + e.what());
         }
