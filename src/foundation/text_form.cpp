@@ -6,6 +6,25 @@
 
 namespace quorrel {
 
+namespace detail {
+
+template <class F> void ShortestDigits(F value, std::string& digits, int& scale) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string_view text(buffer, result.ptr - buffer);
+    size_t e = text.find('e');
+    digits.clear();
+    for (char c : text.substr(0, e))
+        if (c != '.')
+            digits += c;
+    scale = std::atoi(std::string(text.substr(e + 1)).c_str()) + 1;
+}
+
+void ShortestDigits(double value, std::string& digits, int& scale) { ShortestDigits<double>(value, digits, scale); }
+void ShortestDigits(float value, std::string& digits, int& scale) { ShortestDigits<float>(value, digits, scale); }
+
+} // namespace detail
+
 namespace {
 
 // Writes the shortest round-trip digits of value the way .NET's general format does: plain notation while the
@@ -19,16 +38,9 @@ template <class F> std::string ShortestText(F value, int maxDigits) {
     if (value == 0)
         return sign + "0";
 
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
-    std::string_view text(buffer, result.ptr - buffer);
-    size_t e = text.find('e');
     std::string digits;
-    for (char c : text.substr(0, e))
-        if (c != '.')
-            digits += c;
-    int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
-    int scale = exponent + 1; // digits are 0.d1d2... x 10^scale
+    int scale = 0;
+    detail::ShortestDigits(std::fabs(value), digits, scale);
     int count = static_cast<int>(digits.size());
 
     std::string out = sign;

@@ -15,6 +15,12 @@
 
 namespace quorrel {
 
+namespace detail {
+// The shortest round-trip digits of a finite positive value, as 0.d1d2... x 10^scale.
+void ShortestDigits(double value, std::string& digits, int& scale);
+void ShortestDigits(float value, std::string& digits, int& scale);
+} // namespace detail
+
 std::string DoubleToText(double value);
 std::string FloatToText(float value);
 

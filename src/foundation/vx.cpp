@@ -1,6 +1,5 @@
 #include "foundation/vx.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace quorrel {
@@ -85,15 +84,19 @@ std::string Vx::FormatDouble(double value, int roundAtDigits, int roundToDigits,
         v = 0; // no "-0"
     bool negative = v < 0;
 
-    // The shortest round-trip digits padded with zeros: exact below 2^53, and above it the leading digits that
-    // are shown come out as a reader would round them (2e90 reads 2.00ZZ, not 1.99ZZ).
-    char buffer[400];
-    auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(v), std::chars_format::fixed);
-    std::string_view s(buffer, written.ptr - buffer);
+    // The shortest round-trip digits padded with zeros: exact below 2^53, and above it the leading digits come
+    // out as a reader would round them (2e90 reads 2.00ZZ, not the 1.99ZZ of its exact binary value).
+    std::string s = "0";
+    if (v != 0) {
+        int scale = 0;
+        detail::ShortestDigits(std::fabs(v), s, scale);
+        if (scale > static_cast<int>(s.size()))
+            s.append(static_cast<size_t>(scale) - s.size(), '0');
+    }
 
     std::string sign = negative ? "-" : (forceSign && v > 0 ? "+" : "");
     if (static_cast<int>(s.size()) < roundAtDigits)
-        return sign + std::string(s);
+        return sign + s;
 
     int length = static_cast<int>(s.size());
     int g = (length - 1) / 3;
