@@ -36,6 +36,7 @@ std::string AssertionText(const std::function<void()>& action) {
 TEST(CollectionGet, MissingKeyNamesContainerKeyAndAllKeys) {
     std::map<std::string, int> dictionary = {{"a", 1}, {"b", 2}};
     EXPECT_EQ(Get(dictionary, std::string("b"), "dictionary"), 2);
+    EXPECT_EQ(Get(dictionary, "a"), 1);
     EXPECT_EQ(AssertionText([&] { Get(dictionary, std::string("c"), "dictionary"); }),
               "Assertion failure: Error getting value from dictionary. Key: c\nAll keys:\na, b");
 
