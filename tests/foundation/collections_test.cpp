@@ -123,7 +123,10 @@ TEST(CollectionSearch, ClosestAndExtremesPreferTheFirstOnTies) {
     std::vector<int> keys = {3, 5, 5, 1, 1};
     EXPECT_EQ(MaxBy(keys, [](int k) { return k; }) - keys.data(), 1);
     EXPECT_EQ(MinBy(keys, [](int k) { return k; }) - keys.data(), 3);
-    EXPECT_EQ(MaxBy(keys, [](int k) { return k; }, std::greater<>()) - keys.data(), 3);
+    EXPECT_EQ(MaxBy(
+                  keys, [](int k) { return k; }, std::greater<>()) -
+                  keys.data(),
+              3);
     std::vector<int> empty;
     EXPECT_EQ(MaxBy(empty, [](int k) { return k; }), nullptr);
 }
@@ -187,9 +190,8 @@ TEST(VxMathRound, HalvesGoToTheEvenNeighbour) {
         double value;
         int expected;
     };
-    const std::vector<Case> cases = {{2.5, 2},   {3.5, 4},  {-2.5, -2}, {-3.5, -4}, {0.5, 0},
-                                     {1.5, 2},   {2.4, 2},  {2.6, 3},   {-0.4, 0},  {-2.6, -3},
-                                     {1e12, INT32_MAX}, {-1e12, INT32_MIN}};
+    const std::vector<Case> cases = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0},          {1.5, 2},
+                                     {2.4, 2}, {2.6, 3}, {-0.4, 0},  {-2.6, -3}, {1e12, INT32_MAX}, {-1e12, INT32_MIN}};
     for (const auto& c : cases) {
         EXPECT_EQ(VxMath::Round(c.value), c.expected) << c.value;
         if (std::abs(c.value) < 1e6) {
