@@ -242,5 +242,18 @@ TEST(PlayerRecords, LoadingABadTextLogsAndKeepsTheRecord) {
     PlayerSave::SetCurrent(nullptr);
 }
 
+TEST(PlayerSave, ReadsEntriesAsTextOrNumber) {
+    PlayerSave save;
+    save.WriteEncrypted("x", "abc");
+    save.WriteEncrypted("n", "17");
+    EXPECT_EQ(save.ReadEncrypted<int>("x", 5), 5);
+    EXPECT_EQ(save.ReadEncrypted<int>("n", 5), 17);
+    EXPECT_EQ(save.ReadEncrypted<int>("missing", 5), 5);
+    EXPECT_EQ(save.ReadEncrypted<std::string>("x", "none"), "abc");
+    EXPECT_EQ(save.ReadEncrypted("missing"), "");
+    EXPECT_EQ(SaveGame::GetWorldSpecificKey("player_world_data", "world1"), "player_world_data");
+    EXPECT_EQ(SaveGame::GetWorldSpecificKey("player_world_data", "world2"), "world2_player_world_data");
+}
+
 } // namespace
 } // namespace quorrel
