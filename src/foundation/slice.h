@@ -43,9 +43,8 @@ public:
         if (i < 0)
             Vx::Assert(false, Vx::MakeLogString("Tried to index with a value that was less than zero: %", i));
         if (i >= max - min)
-            Vx::Assert(false,
-                       Vx::MakeLogString("Tried to index with a value that was greater than the length of the slice: %",
-                                         i));
+            Vx::Assert(false, Vx::MakeLogString(
+                                  "Tried to index with a value that was greater than the length of the slice: %", i));
         return (*source)[min + i];
     }
 
@@ -83,7 +82,9 @@ private:
     Item* current = nullptr;
 };
 
-template <class List> Slice<List> SliceMax(List& list, int max) { return Slice<List>(list, 0, max); }
+template <class List> Slice<List> SliceMax(List& list, int max) {
+    return Slice<List>(list, 0, max);
+}
 template <class List> Slice<List> SliceMin(List& list, int min) {
     return Slice<List>(list, min, static_cast<int>(std::size(list)));
 }

@@ -102,8 +102,8 @@ public:
     ProtectedInt(int32_t initialValue, int32_t defaultValue = 0);
     // From any other integer: the low 32 bits.
     template <std::integral T>
-        requires(!std::is_same_v<T, int32_t> && !std::is_same_v<T, bool>)
-    ProtectedInt(T v) : ProtectedInt(static_cast<int32_t>(v)) {}
+    requires(!std::is_same_v<T, int32_t> && !std::is_same_v<T, bool>) ProtectedInt(T v)
+        : ProtectedInt(static_cast<int32_t>(v)) {}
     template <std::floating_point T> ProtectedInt(T) = delete;
     ProtectedInt(bool) = delete;
 
@@ -151,7 +151,9 @@ public:
         using C = std::common_type_t<int32_t, T>;                                                                      \
         return FN(static_cast<C>(a), static_cast<C>(b.Value()));                                                       \
     }                                                                                                                  \
-    template <class R> ProtectedInt& operator OP##=(const R & b) { return *this = *this OP b; }
+    template <class R> ProtectedInt& operator OP##=(const R& b) {                                                      \
+        return *this = *this OP b;                                                                                     \
+    }
 
     QUORREL_PROTECTED_INT_BINARY(+, detail::WrapAdd)
     QUORREL_PROTECTED_INT_BINARY(-, detail::WrapSub)
@@ -170,7 +172,9 @@ public:
     template <detail::SmallInt T> friend ProtectedInt operator OP(T a, const ProtectedInt& b) {                        \
         return ProtectedInt(static_cast<int32_t>(a) OP b.Value());                                                     \
     }                                                                                                                  \
-    template <class R> ProtectedInt& operator OP##=(const R & b) { return *this = *this OP b; }
+    template <class R> ProtectedInt& operator OP##=(const R& b) {                                                      \
+        return *this = *this OP b;                                                                                     \
+    }
 
     QUORREL_PROTECTED_INT_BITWISE(&)
     QUORREL_PROTECTED_INT_BITWISE(|)
@@ -184,14 +188,28 @@ public:
     template <detail::SmallInt T> friend ProtectedInt operator>>(const ProtectedInt& a, T count) {
         return a.With(a.Value() >> (static_cast<int32_t>(count) & 31));
     }
-    template <detail::SmallInt T> ProtectedInt& operator<<=(T count) { return *this = *this << count; }
-    template <detail::SmallInt T> ProtectedInt& operator>>=(T count) { return *this = *this >> count; }
+    template <detail::SmallInt T> ProtectedInt& operator<<=(T count) {
+        return *this = *this << count;
+    }
+    template <detail::SmallInt T> ProtectedInt& operator>>=(T count) {
+        return *this = *this >> count;
+    }
 
-    ProtectedInt operator-() const { return With(detail::WrapSub(0, Value())); }
-    ProtectedInt operator+() const { return *this; }
-    ProtectedInt operator~() const { return With(~Value()); }
-    ProtectedInt& operator++() { return *this = With(detail::WrapAdd(Value(), 1)); }
-    ProtectedInt& operator--() { return *this = With(detail::WrapSub(Value(), 1)); }
+    ProtectedInt operator-() const {
+        return With(detail::WrapSub(0, Value()));
+    }
+    ProtectedInt operator+() const {
+        return *this;
+    }
+    ProtectedInt operator~() const {
+        return With(~Value());
+    }
+    ProtectedInt& operator++() {
+        return *this = With(detail::WrapAdd(Value(), 1));
+    }
+    ProtectedInt& operator--() {
+        return *this = With(detail::WrapSub(Value(), 1));
+    }
     ProtectedInt operator++(int) {
         ProtectedInt old = *this;
         ++*this;
@@ -204,7 +222,9 @@ public:
     }
 
     // Equal values compare equal whatever their check data.
-    friend bool operator==(const ProtectedInt& a, const ProtectedInt& b) { return a.Value() == b.Value(); }
+    friend bool operator==(const ProtectedInt& a, const ProtectedInt& b) {
+        return a.Value() == b.Value();
+    }
     friend std::strong_ordering operator<=>(const ProtectedInt& a, const ProtectedInt& b) {
         return a.Value() <=> b.Value();
     }
@@ -216,7 +236,7 @@ public:
     }
     template <detail::NumberType T> friend auto operator<=>(const ProtectedInt& a, T b) {
         if constexpr (std::is_integral_v<T>)
-            return std::cmp_less(a.Value(), b)   ? std::strong_ordering::less
+            return std::cmp_less(a.Value(), b)    ? std::strong_ordering::less
                    : std::cmp_equal(a.Value(), b) ? std::strong_ordering::equal
                                                   : std::strong_ordering::greater;
         else
@@ -245,8 +265,7 @@ public:
     ProtectedDouble(double initialValue, double defaultValue = 0.0);
     // From any integer: converted to the nearest double.
     template <std::integral T>
-        requires(!std::is_same_v<T, bool>)
-    ProtectedDouble(T v) : ProtectedDouble(static_cast<double>(v)) {}
+    requires(!std::is_same_v<T, bool>) ProtectedDouble(T v) : ProtectedDouble(static_cast<double>(v)) {}
     ProtectedDouble(bool) = delete;
 
     double Value() const;
@@ -263,9 +282,9 @@ public:
     // value truncated to int32, wider integers are refused, std::string is the default double text and
     // LocalDateTime is always the minimum date-time.
     template <class T>
-        requires(std::is_same_v<T, bool> || std::is_floating_point_v<T> || std::is_same_v<T, int8_t> ||
-                 std::is_same_v<T, uint8_t> || std::is_same_v<T, std::string> || std::is_same_v<T, LocalDateTime>)
-    T To() const {
+    requires(std::is_same_v<T, bool> || std::is_floating_point_v<T> || std::is_same_v<T, int8_t> ||
+             std::is_same_v<T, uint8_t> || std::is_same_v<T, std::string> || std::is_same_v<T, LocalDateTime>) T To()
+    const {
         double v = Value();
         if constexpr (std::is_same_v<T, bool>)
             return v > 0.0;
@@ -299,7 +318,9 @@ public:
     friend ProtectedDouble operator OP(const ProtectedInt& a, const ProtectedDouble& b) {                              \
         return ProtectedDouble(FN(static_cast<double>(a.Value()), b.Value()));                                         \
     }                                                                                                                  \
-    template <class R> ProtectedDouble& operator OP##=(const R & b) { return *this = *this OP b; }
+    template <class R> ProtectedDouble& operator OP##=(const R& b) {                                                   \
+        return *this = *this OP b;                                                                                     \
+    }
 
     QUORREL_PROTECTED_DOUBLE_BINARY(+, detail::WrapAdd)
     QUORREL_PROTECTED_DOUBLE_BINARY(-, detail::WrapSub)
@@ -308,10 +329,18 @@ public:
     QUORREL_PROTECTED_DOUBLE_BINARY(%, detail::SafeMod)
 #undef QUORREL_PROTECTED_DOUBLE_BINARY
 
-    ProtectedDouble operator-() const { return With(-Value()); }
-    ProtectedDouble operator+() const { return *this; }
-    ProtectedDouble& operator++() { return *this = With(Value() + 1.0); }
-    ProtectedDouble& operator--() { return *this = With(Value() - 1.0); }
+    ProtectedDouble operator-() const {
+        return With(-Value());
+    }
+    ProtectedDouble operator+() const {
+        return *this;
+    }
+    ProtectedDouble& operator++() {
+        return *this = With(Value() + 1.0);
+    }
+    ProtectedDouble& operator--() {
+        return *this = With(Value() - 1.0);
+    }
     ProtectedDouble operator++(int) {
         ProtectedDouble old = *this;
         ++*this;
@@ -324,7 +353,9 @@ public:
     }
 
     // IEEE-754 comparisons: NaN is unequal to everything, itself included.
-    friend bool operator==(const ProtectedDouble& a, const ProtectedDouble& b) { return a.Value() == b.Value(); }
+    friend bool operator==(const ProtectedDouble& a, const ProtectedDouble& b) {
+        return a.Value() == b.Value();
+    }
     friend std::partial_ordering operator<=>(const ProtectedDouble& a, const ProtectedDouble& b) {
         return a.Value() <=> b.Value();
     }
