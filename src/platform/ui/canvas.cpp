@@ -1,40 +1,27 @@
 #include "platform/ui/canvas.h"
 
 #include "platform/camera.h"
+#include "platform/render/component_registry.h"
 #include "platform/screen.h"
 
 #include <algorithm>
 
 namespace quorrel {
 
-namespace {
-
-struct Registry {
-    std::vector<Canvas*> canvases;
-    uint64_t nextSerial = 1;
-};
-
-Registry& Canvases() {
-    static Registry registry;
-    return registry;
-}
-
-} // namespace
+using Canvases = ComponentRegistry<Canvas>;
 
 Canvas::~Canvas() { Unregister(); }
 
 void Canvas::OnEnable() {
-    Registry& r = Canvases();
     if (serial == 0)
-        serial = r.nextSerial++;
-    if (std::find(r.canvases.begin(), r.canvases.end(), this) == r.canvases.end())
-        r.canvases.push_back(this);
+        serial = Canvases::NextSerial();
+    Canvases::Add(this);
 }
 
 void Canvas::OnDisable() { Unregister(); }
 void Canvas::OnDestroy() { Unregister(); }
 
-void Canvas::Unregister() { std::erase(Canvases().canvases, this); }
+void Canvas::Unregister() { Canvases::Remove(this); }
 
 float Canvas::ScaleFactor() const {
     if (RenderMode == CanvasRenderMode::WorldSpace)
@@ -79,7 +66,7 @@ Vector2 Canvas::ScreenToLocal(Vector2 screen) const {
 
 std::vector<Canvas*> Canvas::Sorted() {
     std::vector<Canvas*> out;
-    for (Canvas* c : Canvases().canvases)
+    for (Canvas* c : Canvases::All())
         if (c->IsActiveAndEnabled() && !c->IsDestroying())
             out.push_back(c);
     std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {

@@ -3,7 +3,6 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/text.h"
 
 #include <algorithm>
 
@@ -60,13 +59,5 @@ bool CanvasGroup::BlocksRaycastsAt(const Node* node) {
 }
 
 void Image::SetFillAmount(float amount) { FillAmount = std::clamp(amount, 0.0f, 1.0f); }
-
-void Text::SetText(std::string_view text) {
-    if (text == content)
-        return;
-    content = std::string(text);
-    runs = ParseRichText(content);
-    characterCount = CountVisibleCharacters(runs);
-}
 
 } // namespace quorrel

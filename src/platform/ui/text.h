@@ -25,19 +25,17 @@ public:
     // Characters shown, for typewriter effects; -1 shows all.
     int MaxVisibleCharacters = -1;
 
-    void SetText(std::string_view text);
-    const std::string& GetText() const { return content; }
+    void SetText(std::string_view text) { content.Set(text); }
+    const std::string& GetText() const { return content.Source(); }
 
-    const std::vector<TextRun>& Runs() const { return runs; }
+    const std::vector<TextRun>& Runs() const { return content.Runs(); }
     // The runs cut to MaxVisibleCharacters.
-    std::vector<TextRun> VisibleRuns() const { return ClipVisibleCharacters(runs, MaxVisibleCharacters); }
+    std::vector<TextRun> VisibleRuns() const { return ClipVisibleCharacters(Runs(), MaxVisibleCharacters); }
     // Characters the reader sees when all are shown (a sprite counts as one).
-    int CharacterCount() const { return characterCount; }
+    int CharacterCount() const { return content.CharacterCount(); }
 
 private:
-    std::string content;
-    std::vector<TextRun> runs;
-    int characterCount = 0;
+    RichTextContent content;
 };
 
 } // namespace quorrel
