@@ -51,7 +51,9 @@ void VxAnalytics::LogEvent(const std::string& name, AnalyticsParameters&& parame
     LogEvent(name, owned);
 }
 
-void VxAnalytics::LogEvent(const std::string& name) { LogEvent(name, AnalyticsParameters{}); }
+void VxAnalytics::LogEvent(const std::string& name) {
+    LogEvent(name, AnalyticsParameters{});
+}
 
 void VxAnalytics::SetSink(Sink newSink) {
     std::lock_guard lock(mutex);

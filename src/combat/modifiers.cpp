@@ -14,7 +14,9 @@ namespace {
 Modifiers* current = nullptr;
 } // namespace
 
-Modifiers::Modifiers() { current = this; }
+Modifiers::Modifiers() {
+    current = this;
+}
 
 Modifiers::~Modifiers() {
     if (current == this) {
@@ -22,7 +24,9 @@ Modifiers::~Modifiers() {
     }
 }
 
-Modifiers* Modifiers::TryInstance() { return current; }
+Modifiers* Modifiers::TryInstance() {
+    return current;
+}
 
 Modifiers* Modifiers::Instance() {
     Vx::Assert(current != nullptr, "Couldn't find singleton Modifiers");
@@ -107,7 +111,9 @@ double Modifiers::GetTimeRemaining(Stat stat, const std::string& id) const {
     return std::max(it->second.Duration - it->second.CurrentTime, 0.0);
 }
 
-void Modifiers::RegisterProcessor(StatProcessor processor) { StatProcessors.push_back(std::move(processor)); }
+void Modifiers::RegisterProcessor(StatProcessor processor) {
+    StatProcessors.push_back(std::move(processor));
+}
 
 void Modifiers::UpdateModifiers(float dt) {
     const ModifierHooks& hooks = Hooks();

@@ -11,21 +11,33 @@ std::shared_ptr<PlayerSave>& CurrentSave() {
 }
 } // namespace
 
-PlayerSave& PlayerSave::Current() { return *CurrentSave(); }
+PlayerSave& PlayerSave::Current() {
+    return *CurrentSave();
+}
 
 void PlayerSave::SetCurrent(std::shared_ptr<PlayerSave> save) {
     CurrentSave() = save ? std::move(save) : std::make_shared<PlayerSave>();
 }
 
-void PlayerSave::InitializeGlobalData() { LoadedLocalData = true; }
+void PlayerSave::InitializeGlobalData() {
+    LoadedLocalData = true;
+}
 
-void PlayerSave::InitializeWorldData() { PullingWorldData = false; }
+void PlayerSave::InitializeWorldData() {
+    PullingWorldData = false;
+}
 
-void PlayerSave::SaveAll() { ++SaveAllCount; }
+void PlayerSave::SaveAll() {
+    ++SaveAllCount;
+}
 
-void PlayerSave::WriteEncrypted(const std::string& key, const std::string& value) { saveState[key] = value; }
+void PlayerSave::WriteEncrypted(const std::string& key, const std::string& value) {
+    saveState[key] = value;
+}
 
-bool PlayerSave::HasKey(const std::string& key) const { return saveState.contains(key); }
+bool PlayerSave::HasKey(const std::string& key) const {
+    return saveState.contains(key);
+}
 
 std::string PlayerSave::ReadEncrypted(const std::string& key, const std::string& defaultValue) const {
     auto it = saveState.find(key);

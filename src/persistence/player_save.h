@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,17 @@ public:
     bool HasKey(const std::string& key) const;
     std::string ReadEncrypted(const std::string& key, const std::string& defaultValue = "") const;
     int ReadEncryptedInt(const std::string& key, int defaultValue = 0) const;
+    // The stored text converted to T (text or int); a missing or unconvertible entry gives `defaultValue`.
+    template <class T>
+    requires(std::is_same_v<T, int> || std::is_same_v<T, std::string>) T
+        ReadEncrypted(const std::string& key, const T& defaultValue)
+    const {
+        if constexpr (std::is_same_v<T, int>) {
+            return ReadEncryptedInt(key, defaultValue);
+        } else {
+            return ReadEncrypted(key, defaultValue);
+        }
+    }
 
     const std::map<std::string, std::string>& SaveState() const { return saveState; }
     void ReplaceSaveState(std::map<std::string, std::string> state) { saveState = std::move(state); }

@@ -21,7 +21,9 @@ constexpr double DetailDuration = 0.4;
 constexpr double StarburstGrowDuration = 0.15;
 constexpr double StarburstSpinPeriod = 10.0;
 
-float Progress(double t, double duration) { return static_cast<float>(std::clamp(t / duration, 0.0, 1.0)); }
+float Progress(double t, double duration) {
+    return static_cast<float>(std::clamp(t / duration, 0.0, 1.0));
+}
 
 // Overshoots a little past the target before settling on it.
 float EaseOutBack(float x) {
@@ -38,7 +40,9 @@ float Punch(double t) {
 }
 } // namespace
 
-LevelUpScreen::LevelUpScreen(size_t detailTextCount) : DetailTextScales(detailTextCount, 1.0f) { current = this; }
+LevelUpScreen::LevelUpScreen(size_t detailTextCount) : DetailTextScales(detailTextCount, 1.0f) {
+    current = this;
+}
 
 LevelUpScreen::~LevelUpScreen() {
     if (current == this) {
@@ -46,7 +50,9 @@ LevelUpScreen::~LevelUpScreen() {
     }
 }
 
-LevelUpScreen* LevelUpScreen::TryInstance() { return current; }
+LevelUpScreen* LevelUpScreen::TryInstance() {
+    return current;
+}
 
 void LevelUpScreen::DoLevelUpAnimation(int newLevel, bool showNewTile) {
     level = newLevel;

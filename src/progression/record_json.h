@@ -190,8 +190,8 @@ template <class T> void Read(const nlohmann::json& json, T& value, const std::st
             value.reset();
             return;
         }
-        auto loaded = value ? std::make_shared<typename T::element_type>(*value)
-                            : std::make_shared<typename T::element_type>();
+        auto loaded =
+            value ? std::make_shared<typename T::element_type>(*value) : std::make_shared<typename T::element_type>();
         Read(json, *loaded, path);
         value = std::move(loaded);
     } else {
@@ -201,7 +201,9 @@ template <class T> void Read(const nlohmann::json& json, T& value, const std::st
 
 } // namespace record_json
 
-template <SavedRecord T> RecordJson WriteRecord(const T& record) { return record_json::Write(record); }
+template <SavedRecord T> RecordJson WriteRecord(const T& record) {
+    return record_json::Write(record);
+}
 
 // Overwrites the fields of `record` that `json` names; throws RecordFormatError on a member of the wrong type.
 template <SavedRecord T> void ReadRecord(const nlohmann::json& json, T& record) {

@@ -33,11 +33,11 @@ TEST_F(ExperienceTest, OneLevelPerCallAndTheSurplusCarriesOver) {
         int expectedLevel, expectedExperience, expectedTiles;
     };
     const std::vector<Case> cases = {
-        {1, 8, 1, 1, 9, 0},      // short of the requirement
-        {1, 8, 2, 2, 0, 1},      // exactly the requirement
-        {1, 8, 5, 2, 3, 1},      // surplus carries over
-        {1, 0, 100, 2, 90, 1},   // enough for two levels still gives one
-        {2, 90, 0, 3, 70, 1},    // the next call levels again, even earning nothing
+        {1, 8, 1, 1, 9, 0},        // short of the requirement
+        {1, 8, 2, 2, 0, 1},        // exactly the requirement
+        {1, 8, 5, 2, 3, 1},        // surplus carries over
+        {1, 0, 100, 2, 90, 1},     // enough for two levels still gives one
+        {2, 90, 0, 3, 70, 1},      // the next call levels again, even earning nothing
         {3, 70, 1000, 3, 1070, 0}, // the last level keeps counting
     };
     for (const Case& c : cases) {

@@ -42,23 +42,77 @@ TEST(PlayerRecords, NewPlayerDefaults) {
 }
 
 TEST(PlayerRecords, MembersAreWrittenInDeclarationOrder) {
-    const std::vector<std::string> global = {
-        "Version", "GameVersion", "GemCount", "TotalPlayTime", "BreachTestGroup", "UnlockedWorlds",
-        "WorldsVisitted", "TutorialCompleted", "ShopTutorialCompleted", "DailyRewardsTutorialCompleted",
-        "WorldsTutorialCompleted", "PrestigeShopTutorialCompleted", "PrestigeTutorialCompleted",
-        "BoostsTutorialShopPartCompleted", "BoostsTutorialCompleted", "PlotPurchaseTutorialCompleted",
-        "HeroTutorialCompleted", "EventTutorialCompleted", "BurningFlagUnlocked", "DoDoubleChests",
-        "BonusPlotUnlocked", "MinefieldUnlocked", "AdsRemoved", "SlowZoneUnlocked",
-        "IncreaseBaseLevelTurretsUnlocked", "HighestRoundAchieved", "NextClaimDayLong", "StreakLength",
-        "SaveableModifiers", "FirstFreeBonusGiven", "MusicEnabled", "SoundEnabled", "HasShownReviewPrompt",
-        "HighestTurretAnimationSeen", "FirstLogin", "LastPlayedTime", "LastPlayedWorld",
-        "OpenedWorldMenuSinceUnlockedNewWorld", "BoostInventory", "IsCheater", "Badges", "NumAdsWatchedInAdStreak",
-        "ActiveBoosts", "Level", "Experience", "Currencies", "BatteryChargeExpiryTime", "LastViewedChangeLog",
-        "LastViewedChangeLogTimestamp", "UnlockedWorldButton", "ShopTutorialStarted", "DailyRewardsTutorialStarted"};
-    const std::vector<std::string> world = {
-        "Version", "RoundNumber", "NumGroundTiles", "GroundTileOccupants", "MergerSaveData", "QueuedMergers",
-        "HeroLevel", "PrestigeCount", "LifetimeRounds", "PrestigeCurrency", "Bonuses", "HighestRoundAchieved",
-        "GivenEventRewards", "LastPlayedTime", "SimulatorState", "ActiveBoosts", "Level", "Experience", "Currency"};
+    const std::vector<std::string> global = {"Version",
+                                             "GameVersion",
+                                             "GemCount",
+                                             "TotalPlayTime",
+                                             "BreachTestGroup",
+                                             "UnlockedWorlds",
+                                             "WorldsVisitted",
+                                             "TutorialCompleted",
+                                             "ShopTutorialCompleted",
+                                             "DailyRewardsTutorialCompleted",
+                                             "WorldsTutorialCompleted",
+                                             "PrestigeShopTutorialCompleted",
+                                             "PrestigeTutorialCompleted",
+                                             "BoostsTutorialShopPartCompleted",
+                                             "BoostsTutorialCompleted",
+                                             "PlotPurchaseTutorialCompleted",
+                                             "HeroTutorialCompleted",
+                                             "EventTutorialCompleted",
+                                             "BurningFlagUnlocked",
+                                             "DoDoubleChests",
+                                             "BonusPlotUnlocked",
+                                             "MinefieldUnlocked",
+                                             "AdsRemoved",
+                                             "SlowZoneUnlocked",
+                                             "IncreaseBaseLevelTurretsUnlocked",
+                                             "HighestRoundAchieved",
+                                             "NextClaimDayLong",
+                                             "StreakLength",
+                                             "SaveableModifiers",
+                                             "FirstFreeBonusGiven",
+                                             "MusicEnabled",
+                                             "SoundEnabled",
+                                             "HasShownReviewPrompt",
+                                             "HighestTurretAnimationSeen",
+                                             "FirstLogin",
+                                             "LastPlayedTime",
+                                             "LastPlayedWorld",
+                                             "OpenedWorldMenuSinceUnlockedNewWorld",
+                                             "BoostInventory",
+                                             "IsCheater",
+                                             "Badges",
+                                             "NumAdsWatchedInAdStreak",
+                                             "ActiveBoosts",
+                                             "Level",
+                                             "Experience",
+                                             "Currencies",
+                                             "BatteryChargeExpiryTime",
+                                             "LastViewedChangeLog",
+                                             "LastViewedChangeLogTimestamp",
+                                             "UnlockedWorldButton",
+                                             "ShopTutorialStarted",
+                                             "DailyRewardsTutorialStarted"};
+    const std::vector<std::string> world = {"Version",
+                                            "RoundNumber",
+                                            "NumGroundTiles",
+                                            "GroundTileOccupants",
+                                            "MergerSaveData",
+                                            "QueuedMergers",
+                                            "HeroLevel",
+                                            "PrestigeCount",
+                                            "LifetimeRounds",
+                                            "PrestigeCurrency",
+                                            "Bonuses",
+                                            "HighestRoundAchieved",
+                                            "GivenEventRewards",
+                                            "LastPlayedTime",
+                                            "SimulatorState",
+                                            "ActiveBoosts",
+                                            "Level",
+                                            "Experience",
+                                            "Currency"};
     const std::vector<std::string> modifier = {"Id",          "Stat",       "Permanent", "Duration",
                                                "CurrentTime", "IsGameTime", "Value"};
     const std::vector<std::string> protectedInt = {
@@ -186,6 +240,19 @@ TEST(PlayerRecords, LoadingABadTextLogsAndKeepsTheRecord) {
         EXPECT_EQ(world.RoundNumber, 42);
     }
     PlayerSave::SetCurrent(nullptr);
+}
+
+TEST(PlayerSave, ReadsEntriesAsTextOrNumber) {
+    PlayerSave save;
+    save.WriteEncrypted("x", "abc");
+    save.WriteEncrypted("n", "17");
+    EXPECT_EQ(save.ReadEncrypted<int>("x", 5), 5);
+    EXPECT_EQ(save.ReadEncrypted<int>("n", 5), 17);
+    EXPECT_EQ(save.ReadEncrypted<int>("missing", 5), 5);
+    EXPECT_EQ(save.ReadEncrypted<std::string>("x", "none"), "abc");
+    EXPECT_EQ(save.ReadEncrypted("missing"), "");
+    EXPECT_EQ(SaveGame::GetWorldSpecificKey("player_world_data", "world1"), "player_world_data");
+    EXPECT_EQ(SaveGame::GetWorldSpecificKey("player_world_data", "world2"), "world2_player_world_data");
 }
 
 } // namespace

@@ -12,7 +12,9 @@ using testing::PlayerFixture;
 
 class PlayerTest : public PlayerFixture {};
 
-double Balance() { return Player::ActiveCurrency().Amount.Value(); }
+double Balance() {
+    return Player::ActiveCurrency().Amount.Value();
+}
 
 TEST_F(PlayerTest, MoneyOperationsRefuseWhatTheyMust) {
     struct Case {
@@ -24,11 +26,24 @@ TEST_F(PlayerTest, MoneyOperationsRefuseWhatTheyMust) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"earn", 10, [] { Player::EarnRawMoney(5, "test"); return true; }, true, 15, ""},
-        {"earn negative", 10, [] { Player::EarnRawMoney(-5, "test"); return true; }, true, 10,
-         "Tried to earn negative money: -5"},
-        {"earn NaN", 10, [] { Player::EarnRawMoney(std::nan(""), "test"); return true; }, true, 10,
-         "Tried to earn invalid money: NaN"},
+        {"earn", 10,
+         [] {
+             Player::EarnRawMoney(5, "test");
+             return true;
+         },
+         true, 15, ""},
+        {"earn negative", 10,
+         [] {
+             Player::EarnRawMoney(-5, "test");
+             return true;
+         },
+         true, 10, "Tried to earn negative money: -5"},
+        {"earn NaN", 10,
+         [] {
+             Player::EarnRawMoney(std::nan(""), "test");
+             return true;
+         },
+         true, 10, "Tried to earn invalid money: NaN"},
         {"spend part", 10, [] { return Player::TrySpendMoney(4, "shop"); }, true, 6, ""},
         {"spend all", 10, [] { return Player::TrySpendMoney(10, "shop"); }, true, 0, ""},
         {"spend too much", 10, [] { return Player::TrySpendMoney(10.5, "shop"); }, false, 10, ""},
@@ -173,7 +188,8 @@ TEST_F(PlayerTest, SaveWritesBothRecordsUnderTheirKeys) {
     Player::InitializeGlobalData();
     Player::LoadWorldData();
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Loading world: world1-desert"));
-    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Skipping loading of world atlantis: Failed to find world configuration"));
+    EXPECT_TRUE(
+        capture.Contains(LogLevel::Warning, "Skipping loading of world atlantis: Failed to find world configuration"));
     ASSERT_TRUE(Player::LoadedWorlds.contains("world1-desert"));
     EXPECT_EQ(Player::LoadedWorlds.size(), 2u);
     Player::InitializeWorldData("world1-desert");
