@@ -2,6 +2,43 @@
 
 namespace quorrel {
 
+namespace {
+ServiceFault Make(FaultMode mode, std::string call) {
+    ServiceFault fault;
+    fault.Mode = mode;
+    fault.Call = std::move(call);
+    return fault;
+}
+} // namespace
+
+ServiceFault ServiceFault::Fail(int calls, std::string call) {
+    ServiceFault fault = Make(FaultMode::FAIL, std::move(call));
+    fault.Calls = calls;
+    return fault;
+}
+
+ServiceFault ServiceFault::Stall(std::string call) {
+    return Make(FaultMode::STALL, std::move(call));
+}
+
+ServiceFault ServiceFault::Late(AnswerDelay delay, std::string call) {
+    ServiceFault fault = Make(FaultMode::LATE, std::move(call));
+    fault.LateDelay = delay;
+    return fault;
+}
+
+ServiceFault ServiceFault::OtherCustomData(nlohmann::json customData, std::string call) {
+    ServiceFault fault = Make(FaultMode::OTHER_CUSTOM_DATA, std::move(call));
+    fault.CustomData = std::move(customData);
+    return fault;
+}
+
+ServiceFault ServiceFault::MakeGarbage(nlohmann::json garbage, std::string call) {
+    ServiceFault fault = Make(FaultMode::GARBAGE, std::move(call));
+    fault.Garbage = std::move(garbage);
+    return fault;
+}
+
 void FaultInjector::Inject(ServiceFault fault) {
     if (fault.Calls > 0)
         faults.push_back(std::move(fault));
