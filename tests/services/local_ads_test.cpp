@@ -55,7 +55,7 @@ protected:
         ads.Pump();
         events.Take();
     }
-    testing::ManualClock clock;
+    testing::TestClock clock;
     LocalAdMediation ads;
     EventLog events;
 };

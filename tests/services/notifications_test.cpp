@@ -9,7 +9,7 @@ namespace quorrel {
 
 TEST(LocalNotifications, ScheduleReplacesByIdAndCancelAllClears) {
     LogStream::Get().SetEcho(false, true);
-    testing::ManualClock clock;
+    testing::TestClock clock;
     LocalNotifications notifications({"", clock.Clock()});
     notifications.Initialize();
     notifications.Schedule({7, 10800, "You're Crushing it!", "waves"});

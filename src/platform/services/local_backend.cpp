@@ -1,11 +1,16 @@
 #include "platform/services/local_backend.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <random>
 #include <variant>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "foundation/log_stream.h"
 #include "platform/services/durable_file.h"
@@ -157,6 +162,27 @@ void SetCustomData(LoginResult& result, const json& customData) {
 }
 template <class T> void SetCustomData(T&, const json&) {}
 
+// Holds other processes off the store between its read and its write, so that two devices sharing one store
+// never lose each other's updates. Without a lock file (an unwritable folder) the write fails anyway.
+class StoreLock {
+public:
+    explicit StoreLock(const std::string& storeFile)
+        : fd(::open((storeFile + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd >= 0)
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~StoreLock() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    int fd;
+};
+
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -233,6 +259,7 @@ struct LocalBackend::State {
 
     // Reads the store, lets `change` alter the logged-in player's record and writes the store back.
     template <class T> Outcome<T> ChangePlayer(const std::function<T(json& player)>& change) {
+        StoreLock lock(options.StoreFile);
         Outcome<json> store = ReadStore();
         if (auto* error = std::get_if<BackendError>(&store))
             return *error;
@@ -249,6 +276,7 @@ struct LocalBackend::State {
                                const PlayerInfoRequest& info) {
         if (titleId.empty())
             return MakeError(400, "InvalidTitleId", "The title id is not set");
+        StoreLock lock(options.StoreFile);
         Outcome<json> store = ReadStore();
         if (auto* error = std::get_if<BackendError>(&store))
             return *error;
