@@ -57,38 +57,40 @@ std::optional<double> ParseUtcTime(const std::string& text) {
     return static_cast<double>(timegm(&tm));
 }
 
-std::map<std::string, std::string> LoadTitleData(const std::string& file) {
-    std::map<std::string, std::string> data;
+// A packaged JSON file of the kind `isKind` accepts; none (and an error naming the file) otherwise.
+std::optional<json> ReadPackagedJson(const std::string& file, const std::string& what, bool (json::*isKind)() const,
+                                     const char* kindName) {
     std::string text, error;
     FileRead read = ReadWholeFile(file, text, error);
     if (read != FileRead::OK) {
-        Log(LogLevel::Error, "Title data " + file + ": " + (read == FileRead::MISSING ? "file not found" : error));
-        return data;
+        Log(LogLevel::Error, what + " " + file + ": " + (read == FileRead::MISSING ? "file not found" : error));
+        return std::nullopt;
     }
     json doc = json::parse(text, nullptr, false);
-    if (!doc.is_object()) {
-        Log(LogLevel::Error, "Title data " + file + ": not a JSON object");
-        return data;
+    if (!(doc.*isKind)()) {
+        Log(LogLevel::Error, what + " " + file + ": not a JSON " + kindName);
+        return std::nullopt;
     }
+    return doc;
+}
+
+std::map<std::string, std::string> LoadTitleData(const std::string& file) {
+    std::map<std::string, std::string> data;
+    std::optional<json> doc = ReadPackagedJson(file, "Title data", &json::is_object, "object");
+    if (!doc)
+        return data;
     // Title data values are texts; an object or array in the file stands for its compact JSON text.
-    for (const auto& [key, value] : doc.items())
+    for (const auto& [key, value] : doc->items())
         data[key] = value.is_string() ? value.get<std::string>() : value.dump();
     return data;
 }
 
 std::vector<TitleNewsItem> LoadNews(const std::string& file) {
     std::vector<TitleNewsItem> news;
-    std::string text, error;
-    FileRead read = ReadWholeFile(file, text, error);
-    if (read != FileRead::OK) {
-        Log(LogLevel::Error, "Title news " + file + ": " + (read == FileRead::MISSING ? "file not found" : error));
+    std::optional<json> packaged = ReadPackagedJson(file, "Title news", &json::is_array, "array");
+    if (!packaged)
         return news;
-    }
-    json doc = json::parse(text, nullptr, false);
-    if (!doc.is_array()) {
-        Log(LogLevel::Error, "Title news " + file + ": not a JSON array");
-        return news;
-    }
+    const json& doc = *packaged;
     for (size_t i = 0; i < doc.size(); ++i) {
         const json& item = doc[i];
         std::string where = "Title news " + file + " item " + std::to_string(i);
