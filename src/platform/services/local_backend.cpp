@@ -369,30 +369,20 @@ struct LocalBackend::State {
         return false;
     }
 
-    bool RegisterPush(const char* call, const std::string& platform, const std::string& deviceToken,
-                      bool sendConfirmation, const std::string& confirmationMessage, OnDone onSuccess,
-                      OnError onError) {
+    // A call that changes the logged-in player's record and answers with nothing but success; `refusal`, when
+    // set, is its answer instead and nothing changes.
+    bool WritePlayer(const std::string& call, std::optional<BackendError> refusal,
+                     const std::function<void(json& player, double now)>& change, OnDone onSuccess, OnError onError) {
         if (!NeedsLogin(call))
             return false;
         Call<Done>(
             call, json(),
             [&]() -> Outcome<Done> {
-                if (deviceToken.empty())
-                    return MakeError(400, "InvalidParams", "The device token is empty");
+                if (refusal)
+                    return *refusal;
                 double now = options.WallClock();
                 return ChangePlayer<Done>([&](json& player) {
-                    json& registrations = player["PushRegistrations"];
-                    if (!registrations.is_array())
-                        registrations = json::array();
-                    json kept = json::array();
-                    for (const auto& r : registrations)
-                        if (r.value("Platform", "") != platform || r.value("DeviceToken", "") != deviceToken)
-                            kept.push_back(r);
-                    registrations = std::move(kept);
-                    registrations.push_back(
-                        {{"Platform", platform}, {"DeviceToken", deviceToken}, {"RegisteredAt", now}});
-                    if (sendConfirmation)
-                        Log(LogLevel::Info, "Local backend push to " + platform + " device: " + confirmationMessage);
+                    change(player, now);
                     return Done{};
                 });
             },
@@ -402,6 +392,27 @@ struct LocalBackend::State {
             },
             std::move(onError));
         return true;
+    }
+
+    bool RegisterPush(const char* call, const std::string& platform, const std::string& deviceToken,
+                      bool sendConfirmation, const std::string& confirmationMessage, OnDone onSuccess,
+                      OnError onError) {
+        std::optional<BackendError> refusal;
+        if (deviceToken.empty())
+            refusal = MakeError(400, "InvalidParams", "The device token is empty");
+        return WritePlayer(
+            call, refusal,
+            [&](json& player, double now) {
+                json kept = json::array();
+                for (const auto& r : player.value("PushRegistrations", json::array()))
+                    if (r.value("Platform", "") != platform || r.value("DeviceToken", "") != deviceToken)
+                        kept.push_back(r);
+                kept.push_back({{"Platform", platform}, {"DeviceToken", deviceToken}, {"RegisteredAt", now}});
+                player["PushRegistrations"] = std::move(kept);
+                if (sendConfirmation)
+                    Log(LogLevel::Info, "Local backend push to " + platform + " device: " + confirmationMessage);
+            },
+            std::move(onSuccess), std::move(onError));
     }
 
     // The store read afresh for inspection; an unreadable one reads as empty.
@@ -484,24 +495,13 @@ bool LocalBackend::GetUserData(const std::string& playFabId, const std::vector<s
 }
 
 bool LocalBackend::UpdateUserData(const std::map<std::string, std::string>& data, OnDone onSuccess, OnError onError) {
-    if (!state->NeedsLogin("UpdateUserData"))
-        return false;
-    state->Call<Done>(
-        "UpdateUserData", json(),
-        [&] {
-            double now = state->options.WallClock();
-            return state->ChangePlayer<Done>([&](json& player) {
-                for (const auto& [key, value] : data)
-                    player["UserData"][key] = {{"Value", value}, {"LastUpdated", now}};
-                return Done{};
-            });
+    return state->WritePlayer(
+        "UpdateUserData", std::nullopt,
+        [&](json& player, double now) {
+            for (const auto& [key, value] : data)
+                player["UserData"][key] = {{"Value", value}, {"LastUpdated", now}};
         },
-        [onSuccess = std::move(onSuccess)](const Done&) {
-            if (onSuccess)
-                onSuccess();
-        },
-        std::move(onError));
-    return true;
+        std::move(onSuccess), std::move(onError));
 }
 
 bool LocalBackend::GetTitleData(const std::vector<std::string>& keys,
@@ -551,23 +551,13 @@ bool LocalBackend::ExecuteCloudScript(const CloudScriptRequest& request, OnResul
 
 bool LocalBackend::UpdatePlayerStatistics(const std::vector<StatisticUpdate>& statistics, OnDone onSuccess,
                                           OnError onError) {
-    if (!state->NeedsLogin("UpdatePlayerStatistics"))
-        return false;
-    state->Call<Done>(
-        "UpdatePlayerStatistics", json(),
-        [&] {
-            return state->ChangePlayer<Done>([&](json& player) {
-                for (const auto& update : statistics)
-                    player["Statistics"][update.StatisticName] = update.Value;
-                return Done{};
-            });
+    return state->WritePlayer(
+        "UpdatePlayerStatistics", std::nullopt,
+        [&](json& player, double) {
+            for (const auto& update : statistics)
+                player["Statistics"][update.StatisticName] = update.Value;
         },
-        [onSuccess = std::move(onSuccess)](const Done&) {
-            if (onSuccess)
-                onSuccess();
-        },
-        std::move(onError));
-    return true;
+        std::move(onSuccess), std::move(onError));
 }
 
 bool LocalBackend::AndroidDevicePushNotificationRegistration(const std::string& deviceToken, bool sendConfirmation,
