@@ -62,6 +62,11 @@ bool TryParseInvariantFloat(const std::string& piece, float& out) {
 
 FeedbackOutlet& Feedback() { return FeedbackOutlet::Current(); }
 
+const StatBonuses* KickstartBonuses() {
+    auto found = Config::StatBonuses.find("kickstart");
+    return found == Config::StatBonuses.end() ? nullptr : &found->second;
+}
+
 void ShowWave(const std::string WaveText::*text, Color WaveText::*colour) {
     if (WaveText* wave = WaveText::TryInstance())
         wave->ShowMessage(wave->*text, wave->*colour);
@@ -126,7 +131,7 @@ void Enemies::Initialize() {
             if (candidate == path || candidate.rfind(path + "/", 0) == 0)
                 models.push_back(std::move(candidate));
         if (models.empty()) {
-            Vx::LogError("Failed to load asset `" + definition.AssetPath + "` for enemy `" + definition.Id + "`");
+            Vx::LogError("Failed to load asset `%` for enemy `%`", definition.AssetPath, definition.Id);
             continue;
         }
         enemyAssetCache[definition.AssetPath] = std::move(models);
@@ -394,16 +399,16 @@ void Enemies::CheckKickstart() {
     currentLosses = 0;
 
     AdBonusOffer offer;
-    if (const auto* bonuses = Config::StatBonuses.TryGet("kickstart"))
+    if (const StatBonuses* bonuses = KickstartBonuses())
         for (const auto& bonus : bonuses->Bonuses)
-            offer.Items.push_back({bonus.Description, bonus.GetStatDisplay().Sprite});
+            offer.Items.push_back(AdOfferItem{bonus.Description, bonus.GetStatDisplay().Sprite});
     offer.SinkId = "kickstart";
     offer.RewardAnalyticId = "";
     offer.PlacementId = "Kickstart";
     offer.Free = false;
     offer.NoPopUp = false;
     offer.OnReward = [] {
-        const auto* bonuses = Config::StatBonuses.TryGet("kickstart");
+        const StatBonuses* bonuses = KickstartBonuses();
         Modifiers* modifiers = Modifiers::TryInstance();
         if (bonuses && modifiers)
             modifiers->Apply(*bonuses);
