@@ -33,7 +33,7 @@ std::string NewId() {
     std::random_device device;
     static const char* digits = "0123456789abcdef";
     std::string id;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 4; ++i) {
         uint32_t word = device();
         for (int j = 0; j < 4; ++j, word >>= 8) {
             id += digits[(word >> 4) & 0xF];

@@ -205,7 +205,11 @@ void Engine::Step(float unscaledDt) {
 // ---- Component lifecycle ----
 
 void EngineState::TryAwake(Component* c) {
-    if (c->awoken || c->destroying || !c->node->activeInHierarchy)
+    if (c->awoken) {
+        RefreshEnabled(c);
+        return;
+    }
+    if (c->destroying || !c->node->activeInHierarchy)
         return;
     if (BuildDepth > 0) {
         if (!c->awakePending) {

@@ -111,7 +111,7 @@ void Guarded(const Component* c, const char* callback, F&& f) {
     try {
         f();
     } catch (...) {
-        LogCaughtException(DescribeComponent(c) + "." + callback, std::current_exception());
+        LogCaughtException(std::string(callback) + " of " + DescribeComponent(c), std::current_exception());
     }
 }
 
