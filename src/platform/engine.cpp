@@ -181,18 +181,18 @@ void Engine::Step(float unscaledDt) {
     s.PendingStart.clear();
 
     float dt = Time::DeltaTime();
-    for (size_t i = 0; i < s.Components.size(); ++i) {
-        Component* c = s.Components[i];
-        if (c && !c->noUpdate && c->started && c->enabledNotified && !c->destroying)
+    for (size_t i = 0; i < s.Updaters.size(); ++i) {
+        Component* c = s.Updaters[i];
+        if (c && c->started && c->enabledNotified && !c->destroying)
             Guarded(c, "Update", [c, dt] { c->Update(dt); });
     }
 
     s.RunRoutines();
     s.RunHooks(FramePhase::PostUpdate);
 
-    for (size_t i = 0; i < s.Components.size(); ++i) {
-        Component* c = s.Components[i];
-        if (c && !c->noLateUpdate && c->started && c->enabledNotified && !c->destroying)
+    for (size_t i = 0; i < s.LateUpdaters.size(); ++i) {
+        Component* c = s.LateUpdaters[i];
+        if (c && c->started && c->enabledNotified && !c->destroying)
             Guarded(c, "LateUpdate", [c] { c->LateUpdate(); });
     }
     s.RunHooks(FramePhase::PostLateUpdate);
@@ -332,13 +332,22 @@ void EngineState::ProcessDestroys() {
             DestroyNow(DestroyBatch[i]);
         DestroyBatch.clear();
     }
-    if (DeadSlots > 0) {
-        std::erase(Components, nullptr);
-        for (size_t i = 0; i < Components.size(); ++i)
-            Components[i]->slot = uint32_t(i);
-        DeadSlots = 0;
-    }
+    if (DeadSlots > 0)
+        CompactComponentLists();
     CompleteUnloads();
+}
+
+void EngineState::CompactComponentLists() {
+    std::erase(Components, nullptr);
+    std::erase(Updaters, nullptr);
+    std::erase(LateUpdaters, nullptr);
+    for (size_t i = 0; i < Components.size(); ++i)
+        Components[i]->slot = uint32_t(i);
+    for (size_t i = 0; i < Updaters.size(); ++i)
+        Updaters[i]->updateSlot = uint32_t(i);
+    for (size_t i = 0; i < LateUpdaters.size(); ++i)
+        LateUpdaters[i]->lateSlot = uint32_t(i);
+    DeadSlots = 0;
 }
 
 void EngineState::DestroyNow(Node* node) {

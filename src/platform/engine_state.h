@@ -41,6 +41,8 @@ struct EngineState {
     Engine* Owner = nullptr;
 
     std::vector<Component*> Components; // creation order; null where one was deleted
+    std::vector<Component*> Updaters;   // the ones whose class overrides Update, creation order
+    std::vector<Component*> LateUpdaters;
     size_t DeadSlots = 0;
     std::vector<Component*> PendingStart;
     std::vector<Component*> PendingAwake;
@@ -85,6 +87,7 @@ struct EngineState {
     void QueueDestroy(Node* node);
     void QueueDestroy(Component* component);
     void ProcessDestroys();
+    void CompactComponentLists();
     void DestroyNow(Node* node);
     void CompleteUnloads();
     void StopRoutinesOf(Component* owner);

@@ -33,6 +33,10 @@ Component::~Component() {
         s.Components[slot] = nullptr;
         ++s.DeadSlots;
     }
+    if (!noUpdate && updateSlot < s.Updaters.size() && s.Updaters[updateSlot] == this)
+        s.Updaters[updateSlot] = nullptr;
+    if (!noLateUpdate && lateSlot < s.LateUpdaters.size() && s.LateUpdaters[lateSlot] == this)
+        s.LateUpdaters[lateSlot] = nullptr;
     if (startQueued)
         std::erase(s.PendingStart, this);
     if (awakePending)
@@ -97,6 +101,14 @@ void Node::Attach(std::unique_ptr<Component> owned) {
     c->slot = uint32_t(s.Components.size());
     components.push_back(c);
     s.Components.push_back(c);
+    if (!c->noUpdate) {
+        c->updateSlot = uint32_t(s.Updaters.size());
+        s.Updaters.push_back(c);
+    }
+    if (!c->noLateUpdate) {
+        c->lateSlot = uint32_t(s.LateUpdaters.size());
+        s.LateUpdaters.push_back(c);
+    }
     s.TryAwake(c);
 }
 

@@ -110,7 +110,9 @@ private:
     bool noUpdate = false;     // the class does not override Update
     bool noLateUpdate = false; // nor LateUpdate
     int routineCount = 0;
-    uint32_t slot = 0; // index in the engine's creation-ordered list
+    uint32_t slot = 0;       // index in the engine's creation-ordered list
+    uint32_t updateSlot = 0; // index in its list of components with Update, when the class has one
+    uint32_t lateSlot = 0;   // likewise for LateUpdate
 };
 
 class Node final : public EngineObject {

@@ -12,7 +12,8 @@
 // Every wait resumes on a later frame than the one it began in, except a WaitUntil/WaitWhile whose condition
 // already holds and an awaited routine or handle that is already done. A routine owned by a component stops
 // (its frame is destroyed) when that component is destroyed. An exception thrown inside a routine is logged at
-// the Exception level and ends that routine only.
+// the Exception level and ends that routine only. Routines keep running while their owner is disabled or
+// inactive.
 //
 // Do not write a routine as a lambda with captures: the lambda object dies before the routine does. Take
 // parameters by value.
