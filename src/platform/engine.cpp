@@ -95,16 +95,24 @@ Engine& Engine::Current() {
     return *current;
 }
 
-Engine* Engine::TryCurrent() { return current; }
+Engine* Engine::TryCurrent() {
+    return current;
+}
 
-bool Engine::QuitNotified() const { return state->QuitNotified; }
-bool Engine::ShuttingDown() const { return state->ShuttingDown; }
+bool Engine::QuitNotified() const {
+    return state->QuitNotified;
+}
+bool Engine::ShuttingDown() const {
+    return state->ShuttingDown;
+}
 
-size_t Engine::ComponentCount() const { return state->Components.size() - state->DeadSlots; }
+size_t Engine::ComponentCount() const {
+    return state->Components.size() - state->DeadSlots;
+}
 
 size_t Engine::RoutineCount() const {
-    return size_t(std::count_if(state->Routines.begin(), state->Routines.end(),
-                                [](const auto& t) { return !t->Done; }));
+    return size_t(
+        std::count_if(state->Routines.begin(), state->Routines.end(), [](const auto& t) { return !t->Done; }));
 }
 
 int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
@@ -250,7 +258,9 @@ void EngineState::EndBuildScope() {
     }
 }
 
-BuildScope::BuildScope() { ++Engine::Current().State().BuildDepth; }
+BuildScope::BuildScope() {
+    ++Engine::Current().State().BuildDepth;
+}
 BuildScope::~BuildScope() {
     if (Engine* e = Engine::TryCurrent())
         e->State().EndBuildScope();
@@ -296,25 +306,34 @@ void EngineState::StopRoutinesOf(Component* owner) {
     }
 }
 
+bool EngineState::GoesWithQueuedNode(const Node* n) {
+    for (; n; n = n->parent)
+        if (n->destroyQueued)
+            return true;
+    return false;
+}
+
+void EngineState::Retire(const std::vector<Component*>& doomed) {
+    for (Component* c : doomed)
+        if (c->enabledNotified) {
+            c->enabledNotified = false;
+            Guarded(c, "OnDisable", [c] { c->OnDisable(); });
+        }
+    for (Component* c : doomed)
+        if (c->routineCount > 0)
+            StopRoutinesOf(c);
+    for (Component* c : doomed)
+        if (c->awoken)
+            Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
+}
+
 void EngineState::ProcessDestroys() {
     while (!DestroyQueue.empty() || !ComponentDestroyQueue.empty()) {
         // Components handed to Destroy on their own, unless their node goes as well.
         std::swap(DestroyBatchComponents, ComponentDestroyQueue);
-        std::erase_if(DestroyBatchComponents, [](Component* c) {
-            for (const Node* n = c->node; n; n = n->parent)
-                if (n->destroyQueued)
-                    return true;
-            return false;
-        });
+        std::erase_if(DestroyBatchComponents, [](Component* c) { return GoesWithQueuedNode(c->node); });
+        Retire(DestroyBatchComponents);
         for (Component* c : DestroyBatchComponents) {
-            if (c->enabledNotified) {
-                c->enabledNotified = false;
-                Guarded(c, "OnDisable", [c] { c->OnDisable(); });
-            }
-            if (c->routineCount > 0)
-                StopRoutinesOf(c);
-            if (c->awoken)
-                Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
             std::erase(c->node->components, c);
             delete c;
         }
@@ -322,12 +341,7 @@ void EngineState::ProcessDestroys() {
 
         // Whole subtrees; a node below another doomed one goes with it.
         std::swap(DestroyBatch, DestroyQueue);
-        std::erase_if(DestroyBatch, [](Node* n) {
-            for (const Node* p = n->parent; p; p = p->parent)
-                if (p->destroyQueued)
-                    return true;
-            return false;
-        });
+        std::erase_if(DestroyBatch, [](Node* n) { return GoesWithQueuedNode(n->parent); });
         for (size_t i = 0; i < DestroyBatch.size(); ++i)
             DestroyNow(DestroyBatch[i]);
         DestroyBatch.clear();
@@ -351,21 +365,10 @@ void EngineState::CompactComponentLists() {
 }
 
 void EngineState::DestroyNow(Node* node) {
-    std::vector<Component*>& doomed = Doomed;
-    doomed.clear();
-    node->CollectInChildren(doomed, true);
-    for (Component* c : doomed)
-        if (c->enabledNotified) {
-            c->enabledNotified = false;
-            Guarded(c, "OnDisable", [c] { c->OnDisable(); });
-        }
-    for (Component* c : doomed)
-        if (c->routineCount > 0)
-            StopRoutinesOf(c);
-    for (Component* c : doomed)
-        if (c->awoken)
-            Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
-    doomed.clear();
+    Doomed.clear();
+    node->CollectInChildren(Doomed, true);
+    Retire(Doomed);
+    Doomed.clear();
     if (node->parent)
         std::erase(node->parent->children, node);
     else
@@ -375,7 +378,9 @@ void EngineState::DestroyNow(Node* node) {
 
 // ---- Headless runs ----
 
-void HeadlessRunner::Step() { engine.Step(1.0f / float(Time::TargetFrameRate())); }
+void HeadlessRunner::Step() {
+    engine.Step(1.0f / float(Time::TargetFrameRate()));
+}
 
 void HeadlessRunner::RunFrames(int64_t frames) {
     for (int64_t i = 0; i < frames; ++i)

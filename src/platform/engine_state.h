@@ -89,6 +89,10 @@ struct EngineState {
     void ProcessDestroys();
     void CompactComponentLists();
     void DestroyNow(Node* node);
+    // True when `n` or a node above it was handed to Destroy: that one takes `n` along.
+    static bool GoesWithQueuedNode(const Node* n);
+    // OnDisable of each, their routines stopped, then OnDestroy of each.
+    void Retire(const std::vector<Component*>& doomed);
     void CompleteUnloads();
     void StopRoutinesOf(Component* owner);
 
@@ -109,8 +113,7 @@ struct EngineState {
 void LogCaughtException(const std::string& where, const std::exception_ptr& error);
 std::string DescribeComponent(const Component* c);
 
-template <class F>
-void Guarded(const Component* c, const char* callback, F&& f) {
+template <class F> void Guarded(const Component* c, const char* callback, F&& f) {
     try {
         f();
     } catch (...) {

@@ -56,9 +56,13 @@ void Component::SetEnabled(bool value) {
         Engine::Current().State().RefreshEnabled(this);
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled && node && node->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled && node && node->ActiveInHierarchy();
+}
 
-RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Current().StartRoutine(std::move(routine), this); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return Engine::Current().StartRoutine(std::move(routine), this);
+}
 
 void Component::StopAllRoutines() {
     if (routineCount > 0)
@@ -140,8 +144,8 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     if (newParent == parent)
         return;
     if (newParent && (newParent == this || newParent->IsChildOf(this))) {
-        LogStream::Get().Write(LogLevel::Error, "Cannot parent node " + Name + " under its own descendant " +
-                                                    newParent->Name);
+        LogStream::Get().Write(LogLevel::Error,
+                               "Cannot parent node " + Name + " under its own descendant " + newParent->Name);
         return;
     }
     Vector3 worldPosition, worldScale;
@@ -211,9 +215,13 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     RefreshActive(newParent ? newParent->activeInHierarchy : true);
 }
 
-std::vector<Node*>& Node::SiblingList() { return parent ? parent->children : scene->roots; }
+std::vector<Node*>& Node::SiblingList() {
+    return parent ? parent->children : scene->roots;
+}
 
-size_t Node::SiblingCount() const { return const_cast<Node*>(this)->SiblingList().size(); }
+size_t Node::SiblingCount() const {
+    return const_cast<Node*>(this)->SiblingList().size();
+}
 
 int Node::SiblingIndex() const {
     auto& list = const_cast<Node*>(this)->SiblingList();
@@ -318,9 +326,13 @@ const Matrix4x4& Node::LocalToWorldMatrix() const {
     return world;
 }
 
-Vector3 Node::Position() const { return LocalToWorldMatrix().Translation(); }
+Vector3 Node::Position() const {
+    return LocalToWorldMatrix().Translation();
+}
 
-void Node::SetPosition(Vector3 p) { SetLocalPosition(parent ? parent->InverseTransformPoint(p) : p); }
+void Node::SetPosition(Vector3 p) {
+    SetLocalPosition(parent ? parent->InverseTransformPoint(p) : p);
+}
 
 Quaternion Node::Rotation() const {
     LocalToWorldMatrix();

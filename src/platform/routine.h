@@ -108,10 +108,9 @@ public:
         NestedAwaiter await_transform(Routine&& child) { return NestedAwaiter(child.Release()); }
         // Anything with IsDone() (a RoutineHandle, a scene operation, a tween) is waited for until done.
         template <class T>
-            requires(!std::same_as<std::remove_cvref_t<T>, Routine> && requires(const T& t) {
-                { t.IsDone() } -> std::convertible_to<bool>;
-            })
-        WaitAwaiter await_transform(T&& thing) {
+        requires(!std::same_as<std::remove_cvref_t<T>, Routine> && requires(const T& t) {
+            { t.IsDone() } -> std::convertible_to<bool>;
+        }) WaitAwaiter await_transform(T&& thing) {
             return {RoutineWait::Until, 0, [t = std::forward<T>(thing)] { return bool(t.IsDone()); }};
         }
     };

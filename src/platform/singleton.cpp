@@ -4,6 +4,8 @@
 
 namespace quorrel {
 
-void ReportMissingSingleton(const std::string& className) { Vx::Assert(false, "Couldn't find singleton " + className); }
+void ReportMissingSingleton(const std::string& className) {
+    Vx::Assert(false, "Couldn't find singleton " + className);
+}
 
 } // namespace quorrel
