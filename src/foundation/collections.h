@@ -188,21 +188,6 @@ template <class L, class W> auto& GetWeightedRandom(L& list, W weight, VxRandom&
     return *std::begin(list);
 }
 
-// The item whose position is nearest to position (squared distance, first wins ties), or null for an empty list.
-template <class L, class P, class Pos> auto* GetClosest(L& list, P positionOf, const Pos& position) {
-    using Item = std::remove_reference_t<decltype(*std::begin(list))>;
-    Item* best = nullptr;
-    float bestDistance = 0;
-    for (auto& item : list) {
-        float d = (std::invoke(positionOf, item) - position).SqrMagnitude();
-        if (!best || d < bestDistance) {
-            best = &item;
-            bestDistance = d;
-        }
-    }
-    return best;
-}
-
 // As GetClosest, over the items whose function answers {position, true}.
 template <class L, class P, class Pos> auto* GetClosestSkipSome(L& list, P positionAndInclude, const Pos& position) {
     using Item = std::remove_reference_t<decltype(*std::begin(list))>;
@@ -219,6 +204,16 @@ template <class L, class P, class Pos> auto* GetClosestSkipSome(L& list, P posit
         }
     }
     return best;
+}
+
+// The item whose position is nearest to position (squared distance, first wins ties), or null for an empty list.
+template <class L, class P, class Pos> auto* GetClosest(L& list, P positionOf, const Pos& position) {
+    return GetClosestSkipSome(
+        list,
+        [&](const auto& item) {
+            return std::pair{std::invoke(positionOf, item), true};
+        },
+        position);
 }
 
 // The first item with the greatest key, or null for an empty sequence.
@@ -238,17 +233,7 @@ template <class L, class K, class C = std::less<>> auto* MaxBy(L& source, K sele
 
 // The first item with the least key, or null for an empty sequence.
 template <class L, class K, class C = std::less<>> auto* MinBy(L& source, K selector, C comparer = {}) {
-    using Item = std::remove_reference_t<decltype(*std::begin(source))>;
-    Item* best = nullptr;
-    std::optional<std::decay_t<std::invoke_result_t<K&, Item&>>> bestKey;
-    for (auto& item : source) {
-        auto key = std::invoke(selector, item);
-        if (!best || comparer(key, *bestKey)) {
-            best = &item;
-            bestKey = std::move(key);
-        }
-    }
-    return best;
+    return MaxBy(source, selector, [&](const auto& a, const auto& b) { return comparer(b, a); });
 }
 
 // Items' texts joined by separator.

@@ -26,7 +26,7 @@ public:
         ++cursor;
         if (cursor >= max)
             return false;
-        current = &(*source)[cursor];
+        current = &SourceItem(source, cursor);
         return true;
     }
     Item& Current() const { return *current; }
@@ -45,7 +45,7 @@ public:
         if (i >= max - min)
             Vx::Assert(false, Vx::MakeLogString(
                                   "Tried to index with a value that was greater than the length of the slice: %", i));
-        return (*source)[min + i];
+        return SourceItem(source, min + i);
     }
 
     class Iterator {
@@ -54,7 +54,7 @@ public:
         using value_type = std::remove_cv_t<Item>;
         Iterator() = default;
         Iterator(List* s, int i) : src(s), index(i) {}
-        Item& operator*() const { return (*src)[index]; }
+        Item& operator*() const { return SourceItem(src, index); }
         Iterator& operator++() {
             ++index;
             return *this;
@@ -75,6 +75,15 @@ public:
     Iterator end() const { return {source, max > min ? max : min}; }
 
 private:
+    // Bounds are free when a slice is made, but reaching outside the source asserts instead of reading stray memory.
+    static Item& SourceItem(List* list, int index) {
+        Vx::Assert(list != nullptr, "Slice was disposed");
+        if (index < 0 || index >= static_cast<int>(std::size(*list)))
+            Vx::Assert(false, Vx::MakeLogString("Slice reached item % of a source with % items", index,
+                                                static_cast<int>(std::size(*list))));
+        return (*list)[index];
+    }
+
     List* source;
     int min;
     int max;

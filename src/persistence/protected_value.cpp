@@ -9,6 +9,7 @@
 
 #include "foundation/text_form.h"
 #include "foundation/vx.h"
+#include "foundation/vx_math.h"
 
 namespace quorrel {
 
@@ -235,14 +236,7 @@ double ProtectedDouble::DefaultValue() const {
 }
 
 int32_t ProtectedDouble::TruncateToInt32(double v) {
-    if (std::isnan(v))
-        return 0;
-    double t = std::trunc(v);
-    if (t >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (t <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(t);
+    return VxMath::TruncateSaturated<int32_t>(v);
 }
 
 ProtectedDouble::operator int16_t() const {
@@ -254,44 +248,33 @@ ProtectedDouble::operator char16_t() const {
 }
 
 ProtectedDouble::operator int64_t() const {
-    double v = Value();
-    if (std::isnan(v))
-        return 0;
-    double t = std::trunc(v);
-    if (t >= 9223372036854775807.0)
-        return std::numeric_limits<int64_t>::max();
-    if (t <= -9223372036854775808.0)
-        return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(t);
+    return VxMath::TruncateSaturated<int64_t>(Value());
 }
 
 std::string ProtectedDouble::ToString() const {
     return DoubleToText(Value());
 }
 
-void to_json(nlohmann::json& j, const ProtectedInt& v) {
+template <class Json> void to_json(Json& j, const ProtectedInt& v) {
     WriteHolder(j, v, IntNames);
 }
-void to_json(nlohmann::ordered_json& j, const ProtectedInt& v) {
-    WriteHolder(j, v, IntNames);
-}
-void from_json(const nlohmann::json& j, ProtectedInt& v) {
+template <class Json> void from_json(const Json& j, ProtectedInt& v) {
     ReadHolder(j, v, "ProtectedInt", IntNames);
 }
-void from_json(const nlohmann::ordered_json& j, ProtectedInt& v) {
-    ReadHolder(j, v, "ProtectedInt", IntNames);
-}
-void to_json(nlohmann::json& j, const ProtectedDouble& v) {
+template <class Json> void to_json(Json& j, const ProtectedDouble& v) {
     WriteHolder(j, v, DoubleNames);
 }
-void to_json(nlohmann::ordered_json& j, const ProtectedDouble& v) {
-    WriteHolder(j, v, DoubleNames);
-}
-void from_json(const nlohmann::json& j, ProtectedDouble& v) {
+template <class Json> void from_json(const Json& j, ProtectedDouble& v) {
     ReadHolder(j, v, "ProtectedDouble", DoubleNames);
 }
-void from_json(const nlohmann::ordered_json& j, ProtectedDouble& v) {
-    ReadHolder(j, v, "ProtectedDouble", DoubleNames);
-}
+
+template void to_json(nlohmann::json&, const ProtectedInt&);
+template void to_json(nlohmann::ordered_json&, const ProtectedInt&);
+template void from_json(const nlohmann::json&, ProtectedInt&);
+template void from_json(const nlohmann::ordered_json&, ProtectedInt&);
+template void to_json(nlohmann::json&, const ProtectedDouble&);
+template void to_json(nlohmann::ordered_json&, const ProtectedDouble&);
+template void from_json(const nlohmann::json&, ProtectedDouble&);
+template void from_json(const nlohmann::ordered_json&, ProtectedDouble&);
 
 } // namespace quorrel

@@ -82,22 +82,38 @@ template <class T> T SafeMod(T a, T b) {
         return std::fmod(a, b);
     }
 }
-} // namespace detail
+// Postfix steps in terms of the holder's prefix ones.
+template <class H> struct PostfixSteps {
+    H operator++(int) {
+        H old = static_cast<H&>(*this);
+        ++static_cast<H&>(*this);
+        return old;
+    }
+    H operator--(int) {
+        H old = static_cast<H&>(*this);
+        --static_cast<H&>(*this);
+        return old;
+    }
+};
 
-class ProtectedInt {
-public:
-    // The nine saved members in their saved order; the saved names carry two leading underscores ("__m_value").
-    mutable int32_t m_value = 0;
-    mutable int32_t m_value_comp = 0;
-    mutable int32_t m_value_rand = 0;
-    mutable int32_t m_value_checksum = 0;
-    mutable int32_t m_default_value = 0;
-    mutable int32_t m_default_value_comp = 0;
-    mutable int32_t m_default_value_rand = 0;
-    mutable int32_t m_default_value_checksum = 0;
+// The nine saved members in their saved order. S is the stored word: the int itself, or a double's bit pattern.
+template <class S> struct ProtectedFields {
+    mutable S m_value = 0;
+    mutable S m_value_comp = 0;
+    mutable S m_value_rand = 0;
+    mutable S m_value_checksum = 0;
+    mutable S m_default_value = 0;
+    mutable S m_default_value_comp = 0;
+    mutable S m_default_value_rand = 0;
+    mutable S m_default_value_checksum = 0;
     // Kept for the saved layout; nothing sets it.
     mutable bool m_compromised = false;
+};
+} // namespace detail
 
+// Saved with two leading underscores on every member name ("__m_value").
+class ProtectedInt : public detail::ProtectedFields<int32_t>, public detail::PostfixSteps<ProtectedInt> {
+public:
     ProtectedInt() : ProtectedInt(0, 0) {}
     ProtectedInt(int32_t initialValue, int32_t defaultValue = 0);
     // From any other integer: the low 32 bits.
@@ -204,21 +220,13 @@ public:
     ProtectedInt operator~() const {
         return With(~Value());
     }
+    using detail::PostfixSteps<ProtectedInt>::operator++;
+    using detail::PostfixSteps<ProtectedInt>::operator--;
     ProtectedInt& operator++() {
         return *this = With(detail::WrapAdd(Value(), 1));
     }
     ProtectedInt& operator--() {
         return *this = With(detail::WrapSub(Value(), 1));
-    }
-    ProtectedInt operator++(int) {
-        ProtectedInt old = *this;
-        ++*this;
-        return old;
-    }
-    ProtectedInt operator--(int) {
-        ProtectedInt old = *this;
-        --*this;
-        return old;
     }
 
     // Equal values compare equal whatever their check data.
@@ -247,20 +255,9 @@ private:
     void Repair(int32_t value, int32_t fallback) const;
 };
 
-class ProtectedDouble {
+// Value and fallback are stored as the double's IEEE-754 bit pattern.
+class ProtectedDouble : public detail::ProtectedFields<int64_t>, public detail::PostfixSteps<ProtectedDouble> {
 public:
-    // The nine saved members in their saved order; value and fallback hold the double's bit pattern.
-    mutable int64_t m_value = 0;
-    mutable int64_t m_value_comp = 0;
-    mutable int64_t m_value_rand = 0;
-    mutable int64_t m_value_checksum = 0;
-    mutable int64_t m_default_value = 0;
-    mutable int64_t m_default_value_comp = 0;
-    mutable int64_t m_default_value_rand = 0;
-    mutable int64_t m_default_value_checksum = 0;
-    // Kept for the saved layout; nothing sets it.
-    mutable bool m_compromised = false;
-
     ProtectedDouble() : ProtectedDouble(0.0, 0.0) {}
     ProtectedDouble(double initialValue, double defaultValue = 0.0);
     // From any integer: converted to the nearest double.
@@ -335,21 +332,13 @@ public:
     ProtectedDouble operator+() const {
         return *this;
     }
+    using detail::PostfixSteps<ProtectedDouble>::operator++;
+    using detail::PostfixSteps<ProtectedDouble>::operator--;
     ProtectedDouble& operator++() {
         return *this = With(Value() + 1.0);
     }
     ProtectedDouble& operator--() {
         return *this = With(Value() - 1.0);
-    }
-    ProtectedDouble operator++(int) {
-        ProtectedDouble old = *this;
-        ++*this;
-        return old;
-    }
-    ProtectedDouble operator--(int) {
-        ProtectedDouble old = *this;
-        --*this;
-        return old;
     }
 
     // IEEE-754 comparisons: NaN is unequal to everything, itself included.
@@ -377,16 +366,12 @@ private:
     void Repair(double value, double fallback) const;
 };
 
-// The nine members in their saved order. Reading sets only the members present; a member of the wrong type or
-// range raises std::invalid_argument naming it.
-void to_json(nlohmann::json& j, const ProtectedInt& v);
-void to_json(nlohmann::ordered_json& j, const ProtectedInt& v);
-void from_json(const nlohmann::json& j, ProtectedInt& v);
-void from_json(const nlohmann::ordered_json& j, ProtectedInt& v);
-void to_json(nlohmann::json& j, const ProtectedDouble& v);
-void to_json(nlohmann::ordered_json& j, const ProtectedDouble& v);
-void from_json(const nlohmann::json& j, ProtectedDouble& v);
-void from_json(const nlohmann::ordered_json& j, ProtectedDouble& v);
+// The nine members in their saved order, for nlohmann::json and nlohmann::ordered_json. Reading sets only the
+// members present; a member of the wrong type or range raises std::invalid_argument naming it and changes nothing.
+template <class Json> void to_json(Json& j, const ProtectedInt& v);
+template <class Json> void from_json(const Json& j, ProtectedInt& v);
+template <class Json> void to_json(Json& j, const ProtectedDouble& v);
+template <class Json> void from_json(const Json& j, ProtectedDouble& v);
 
 } // namespace quorrel
 

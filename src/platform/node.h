@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -86,9 +87,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // dt is the scaled frame time.
-    virtual void Update(float dt);
-    virtual void LateUpdate();
+    // dt is the scaled frame time. Classes that do not override Update/LateUpdate cost the frame nothing.
+    virtual void Update(float /*dt*/) {}
+    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -105,6 +106,7 @@ private:
     bool started = false;
     bool enabledNotified = false; // OnEnable was the last of OnEnable/OnDisable to run
     bool destroying = false;
+    bool startQueued = false;
     bool noUpdate = false;     // the class does not override Update
     bool noLateUpdate = false; // nor LateUpdate
     int routineCount = 0;
@@ -182,6 +184,8 @@ public:
     T* AddComponent(A&&... args) {
         auto owned = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = owned.get();
+        owned->noUpdate = std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;
+        owned->noLateUpdate = std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
         Attach(std::move(owned));
         return raw;
     }
@@ -228,6 +232,7 @@ private:
     friend class Engine;
     friend struct EngineState;
     friend class Scene;
+    friend class SceneManager;
     explicit Node(std::string name) : Name(std::move(name)) {}
     ~Node() override;
 
@@ -260,6 +265,7 @@ private:
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool destroying = false;
+    bool destroyQueued = false;
 };
 
 template <class T>

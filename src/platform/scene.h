@@ -25,6 +25,7 @@ public:
 
 private:
     friend class Node;
+    friend class SceneManager;
     friend class Engine;
     friend struct EngineState;
     explicit Scene(std::string n) : name(std::move(n)) {}

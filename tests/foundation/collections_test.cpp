@@ -183,6 +183,12 @@ TEST(SliceView, EnumeratesItsRangeAndAssertsOnBadIndexes) {
               "Assertion failure: Tried to index with a value that was less than zero: -1");
     EXPECT_EQ(AssertionText([&] { (void)body[2]; }),
               "Assertion failure: Tried to index with a value that was greater than the length of the slice: 2");
+
+    Slice beyond(lines, 2, 5);
+    EXPECT_EQ(beyond.Count(), 3);
+    ASSERT_TRUE(beyond.MoveNext());
+    EXPECT_EQ(AssertionText([&] { beyond.MoveNext(); }),
+              "Assertion failure: Slice reached item 3 of a source with 3 items");
 }
 
 TEST(VxMathRound, HalvesGoToTheEvenNeighbour) {
