@@ -83,6 +83,40 @@ TEST_F(RectLayoutTest, AnchoredPositionHoldsWhenTheScreenChangesAndNodeMovesAreA
     EXPECT_NEAR(rect->ScreenBounds().Y, 40, 0.01f);
 }
 
+TEST_F(RectLayoutTest, ReparentingKeepsTheScreenPlace) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    Image* target = MakeImage(canvas->GetNode(), "Target", {100, 200}, {50, 50});
+    Node* group = canvas->GetNode()->CreateChild("Group");
+    auto* groupRect = group->AddComponent<RectTransform>();
+    groupRect->SetAnchors({0, 0}, {0, 0});
+    groupRect->SizeDelta = {300, 300};
+    groupRect->SetAnchoredPosition({200, 200});
+    Image* pointer = MakeImage(canvas->GetNode(), "Pointer", {0, 0}, {50, 50});
+    pointer->GetNode()->SetPosition(target->GetNode()->Position());
+    pointer->GetNode()->SetParent(group, true);
+    const ScreenRect a = target->Rect()->ScreenBounds(), b = pointer->Rect()->ScreenBounds();
+    EXPECT_NEAR(a.X, b.X, 0.01f);
+    EXPECT_NEAR(a.Y, b.Y, 0.01f);
+}
+
+TEST_F(RectLayoutTest, DrawListFollowsCanvasOrderThenTree) {
+    Canvas* front = MakeCanvas("Front", 100);
+    Canvas* back = MakeCanvas("Back", 50);
+    MakeImage(front->GetNode(), "WindowB", {0, 0}, {10, 10});
+    Image* a = MakeImage(back->GetNode(), "HudA", {0, 0}, {10, 10});
+    MakeImage(a->GetNode(), "HudChild", {0, 0}, {10, 10});
+    MakeImage(back->GetNode(), "HudC", {0, 0}, {10, 10})->Colour.a = 0;
+    Canvas* nested = a->GetNode()->CreateChild("Nested")->AddComponent<Canvas>();
+    nested->SortOrder = 200;
+    MakeImage(nested->GetNode(), "Popup", {0, 0}, {10, 10});
+    std::vector<Graphic*> drawn;
+    Canvas::CollectDrawn(drawn);
+    std::vector<std::string> names;
+    for (Graphic* g : drawn)
+        names.push_back(g->GetNode()->Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"HudA", "HudChild", "WindowB", "Popup"}));
+}
+
 TEST_F(RectLayoutTest, TweensMoveElementsBetweenMarkers) {
     Canvas* canvas = MakeCanvas("Canvas");
     Image* start = MakeImage(canvas->GetNode(), "Start", {0, -300}, {10, 10});
