@@ -45,8 +45,8 @@ struct BoardHooks {
     std::function<void()> CountMerge;
     // The base-level bonus of owned items lifts the board's lowest level; returns the lifted index.
     std::function<int(int baseIndex)> ProcessBaseLevel;
-    // The turret shop's current price of a level.
-    std::function<double(const MergerDefinition&)> ShopCost;
+    // Seconds between the world's last save and entering it (the time away).
+    std::function<float()> TimeSinceLastPlay;
     // The sprite tag of the active currency inside texts.
     std::function<std::string()> CoinString;
     // A board window was shown (true) or hidden (false); the window manager pauses the game meanwhile.

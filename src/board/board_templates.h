@@ -1,6 +1,6 @@
 #pragma once
 // The board's object templates: tiles, plot markers, boxes, mergers and effects ("Board/..."), the turret
-// models ("Towers/Lvl_001"...), and one map per world ("Maps/<world id>") built from data/maps/<world id>.json.
+// models ("Towers/Turret_01"...), and one map per world ("Maps/<world id>") built from data/maps/<world id>.json.
 // Call Register once at start-up, before the configuration links the turret models.
 #include <functional>
 #include <string>
@@ -15,7 +15,7 @@ class GameBoard;
 
 class BoardTemplates {
 public:
-    // Highest turret model number registered under "Towers/Lvl_NNN".
+    // Highest turret model number registered under "Towers/Turret_NN".
     static constexpr int TowerModelCount = 99;
     static constexpr int GroundTileLayer = 8;
 

@@ -26,7 +26,7 @@ class GroundTileDefinition;
 class Merger;
 class MergerBox;
 class PurchasableGroundTile;
-class BoardBackground;
+class ShapeRenderer;
 
 class GameBoard : public Singleton<GameBoard> {
 public:
@@ -51,7 +51,12 @@ public:
     Node* PlanePosition = nullptr;
     int GroundTileLayer = 0;
     std::string GroundTileSprite = "GroundTile";
-    BoardBackground* Background = nullptr;
+    ShapeRenderer* Background = nullptr;
+    // The background's own colour; the drag tint multiplies it.
+    Color BackgroundColour = Color::White();
+    Color BackgroundTint = Color::White();
+    // Colour of the tile graphics of this map.
+    Color TileColour = Color::White();
     std::string TileTemplate = "Board/GroundTile";
     std::string PlotTemplate = "Board/PlotMarker";
     std::string ShopBoxTemplate = "Board/ShopBox";
@@ -162,6 +167,10 @@ private:
     // Walks the hits under the pointer in the order the ray cast returned them.
     int CastPointer(int layerMask);
     int StartingTiles() const;
+    // The physics layer tiles and plot markers are put on: the lowest bit of GroundTileLayer.
+    int GroundTileLayerIndex() const;
+    // Index of the turret the box button offers.
+    int BoxButtonTurretIndex() const;
 
     Tween timeScaleTween;
     Tween tintTween;

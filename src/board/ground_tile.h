@@ -84,6 +84,7 @@ public:
 private:
     void RestoreOccupant(int index, int totalTiles);
     void FadeGuide(float to);
+    void ShowGuideOpacity();
     Tween guideTween;
     float markPhase = 0;
     float markPause = 1;

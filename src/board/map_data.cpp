@@ -241,16 +241,11 @@ std::string MapFiles::PathFor(const std::string& dataDir, const std::string& wor
 
 MapLoadResult MapFiles::Parse(const std::string& text, const std::string& sourceName) {
     MapLoadResult result;
-    Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        // Parse again with exceptions on, only to learn where the text breaks.
-        try {
-            (void)Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            result.Error = sourceName + ": not valid JSON: " + e.what();
-            return result;
-        }
-        result.Error = sourceName + ": not valid JSON";
+    Json root;
+    try {
+        root = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        result.Error = sourceName + ": not valid JSON: " + e.what();
         return result;
     }
     Reader reader(sourceName);

@@ -38,6 +38,7 @@ private:
     void FinishOpening();
     Routine Wiggle();
     Tween openTween;
+    Tween wiggleTween;
 };
 
 } // namespace quorrel

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "board/board_window.h"
+#include "platform/singleton.h"
 #include "platform/routine.h"
 
 namespace quorrel {
 
 struct MergerDefinition;
 
-class NewItemUnlockedScreen : public BoardWindow {
+class NewItemUnlockedScreen : public Singleton<NewItemUnlockedScreen, BoardWindow> {
 public:
     static constexpr float IntroDelay = 0.25f;
 
@@ -25,9 +26,7 @@ public:
     void DoUnlockAnimation(const MergerDefinition& defn);
     bool IsAnimating() const { return !animation.IsDone(); }
 
-    // The screen of the loaded world, or null.
-    static NewItemUnlockedScreen* TryInstance();
-    // As TryInstance, made under the board when none exists.
+    // The screen of the loaded world, made under the board when none exists.
     static NewItemUnlockedScreen& Get();
 
 private:

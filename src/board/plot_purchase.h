@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/board_window.h"
+#include "platform/singleton.h"
 #include "config/definitions.h"
 #include "platform/node.h"
 #include "platform/tween/tween.h"
@@ -29,7 +30,7 @@ private:
     Tween bounce;
 };
 
-class PurchaseGroundTileWindow : public BoardWindow {
+class PurchaseGroundTileWindow : public Singleton<PurchaseGroundTileWindow, BoardWindow> {
 public:
     // A text with "{CoinSprite}" and "{amount}".
     std::string CostString = "{CoinSprite} {amount}";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/log_stream.h"
+#include "foundation/vx_time.h"
 #include "platform/services/build_config.h"
 #include "platform/services/local_ads.h"
 #include "platform/services/local_backend.h"
@@ -13,7 +14,10 @@ namespace quorrel {
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override { LogStream::Get().SetEcho(false, true); }
-    void TearDown() override { Services::Reset(); }
+    void TearDown() override {
+        Services::Reset();
+        VxTime::SetClock(nullptr);
+    }
 };
 
 TEST_F(ServicesTest, OfflineUntilASetIsInstalledAndGapsFilledWithOffline) {
@@ -93,6 +97,26 @@ TEST_F(ServicesTest, TwoSaveFoldersCanShareOneBackendFile) {
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_EQ(ids[0], ids[1]);
     EXPECT_FALSE(std::filesystem::exists(LocalBackendFile(phone.Path().string())));
+}
+
+TEST_F(ServicesTest, TheEmbeddedDefaultStampsDataWithTheGamesWallClock) {
+    auto clock = std::make_shared<ManualClock>();
+    VxTime::SetClock(clock);
+    testing::TempFolder save;
+    LocalServicesOptions options;
+    options.SaveFolder = save.Path().string();
+    options.DataFolder = QUORREL_TEST_DATA_DIR;
+    LocalServices local = MakeLocalServices(options);
+    local.Backend->SetTitleId("T1TLE");
+    local.Backend->LoginWithAndroidDeviceID("device-a", "Pixel", true, {}, "t", nullptr, nullptr);
+    local.Backend->Pump();
+    clock->Advance(3600);
+    local.Backend->UpdateUserData({{"k", "v"}}, nullptr, nullptr);
+    local.Notifications->Schedule({1, 43200, "title", "text"});
+    local.Backend->Pump();
+    EXPECT_DOUBLE_EQ(local.Backend->StoredUserData(local.Backend->LoggedInPlayFabId())["k"].LastUpdated,
+                     ManualClock::DefaultStart + 3600);
+    EXPECT_DOUBLE_EQ(local.Notifications->Scheduled()[0].ScheduledAt, ManualClock::DefaultStart + 3600);
 }
 
 TEST(BuildConfig, PackagedConfigurationHasWellFormedKeys) {

@@ -12,28 +12,6 @@ namespace quorrel {
 
 namespace {
 
-// Graphics of one canvas that the point hits, in drawing order; nested canvases are visited on their own.
-void CollectHits(const Node* node, const Canvas* canvas, Vector2 screen, std::vector<Graphic*>& out) {
-    if (!node->ActiveInHierarchy() || node->IsDestroying())
-        return;
-    if (const CanvasGroup* group = node->GetComponent<CanvasGroup>(); group && group->Enabled() && !group->BlocksRaycasts)
-        return;
-    for (Component* c : node->Components()) {
-        auto* g = dynamic_cast<Graphic*>(c);
-        if (!g || !g->RaycastTarget || !g->IsActiveAndEnabled() || g->IsDestroying())
-            continue;
-        const RectTransform* rect = g->Rect();
-        if (rect && rect->ContainsScreenPoint(screen))
-            out.push_back(g);
-    }
-    for (const Node* child : node->Children()) {
-        const Canvas* own = child->GetComponent<Canvas>();
-        if (own && own != canvas)
-            continue;
-        CollectHits(child, canvas, screen, out);
-    }
-}
-
 bool StopsRaycasts(const Node* canvasNode) {
     // Groups above the canvas node also count.
     return canvasNode->Parent() && !CanvasGroup::BlocksRaycastsAt(canvasNode->Parent());
@@ -80,7 +58,15 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screen) const {
         const Node* node = canvas->GetNode();
         if (!node || StopsRaycasts(node))
             continue;
-        CollectHits(node, canvas, screen, hits);
+        canvas->VisitGraphics(
+            [&](Graphic* g) {
+                if (g->RaycastTarget && g->Rect() && g->Rect()->ContainsScreenPoint(screen))
+                    hits.push_back(g);
+            },
+            [](const Node* n) {
+                const CanvasGroup* group = n->GetComponent<CanvasGroup>();
+                return !group || !group->Enabled() || group->BlocksRaycasts;
+            });
     }
     std::reverse(hits.begin(), hits.end());
     return hits;

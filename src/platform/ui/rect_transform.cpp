@@ -40,13 +40,13 @@ void RectTransform::Refresh() const {
         anchored = at;
         synced = true;
     } else if (at != lastWritten) {
-        anchored = at - lastReference;
+        // Moved (or re-parented) as a node: its place now is the truth.
+        anchored = at - reference;
     }
     const Vector2 want = reference + anchored;
     if (want != at)
         node->SetLocalPosition({want.x, want.y, local.z});
     lastWritten = want;
-    lastReference = reference;
 }
 
 void RectTransform::RefreshChain() const {
