@@ -129,7 +129,7 @@ void PurchaseMergerEntry::UpdateUI() {
 void PurchaseMergerEntry::GemPurchaseState() {
     IsGemPurchase = true;
     ButtonLook = Look::Gem;
-    CostText = Vx::MakeLogString("<sprite index=5> {0}", Definition ? Definition->GemCost : 0);
+    CostText = "<sprite index=5> " + std::to_string(Definition ? Definition->GemCost : 0);
 }
 
 void PurchaseMergerEntry::AdPurchaseState() {

@@ -98,8 +98,8 @@ void Enemies::Initialize() {
         for (size_t i = 0; i < pieces.size(); ++i) {
             float value = 0;
             if (!TryParseInvariantFloat(pieces[i], value)) {
-                Vx::LogError("Failed to parse round level modification from remote settings: RoundLevel: {0}, "
-                             "String: {1}",
+                Vx::LogError("Failed to parse round level modification from remote settings: RoundLevel: %, "
+                             "String: %",
                              int(i + 1), pieces[i]);
                 continue;
             }
@@ -297,7 +297,7 @@ void Enemies::SpawnNext() {
                 break;
             }
         if (!bossDefinition && !availableRoundEnemies.empty()) {
-            // Without a boss kind the strongest stand-in is the first kind of the round.
+            // Without a boss kind the round's first kind stands in, so the boss round keeps its boss.
             Vx::LogError("No enemy of round % can be a boss; the first kind stands in", CurrentRoundNumber());
             bossDefinition = availableRoundEnemies.front();
         }
@@ -314,14 +314,11 @@ void Enemies::SpawnNext() {
                             canvas->Enemy = EnemyRef(enemy);
                     }
                 }
-                AnalyticsParameters parameters{{"source", "BossAd"}, {"id", ""}};
-                VxAnalytics::LogEvent("reward-ad-offered", parameters);
+                VxAnalytics::LogAdOffered("BossAd", "");
             } else {
                 SpawnEnemy(*bossDefinition, health, 1.35f);
             }
         }
-    } else {
-        Vx::Assert(false, "wasn't boss or miniboss wave");
     }
     IsSpawning = false;
 }
@@ -485,7 +482,7 @@ void Enemies::AnnounceRound() {
         ShowWave(&WaveText::MiniBossText, &WaveText::MiniBossColour);
     } else if (!IsPrestigeNonstop) {
         if (WaveText* wave = WaveText::TryInstance())
-            wave->ShowMessage(Vx::MakeLogString("{0} {1}", wave->NewWaveText, CurrentRoundNumber()),
+            wave->ShowMessage(wave->NewWaveText + " " + std::to_string(CurrentRoundNumber()),
                               wave->NewWaveColour);
     }
 }

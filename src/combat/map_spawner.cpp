@@ -20,7 +20,7 @@ void MapSpawner::SpawnMapImmediate() {
     if (!GameBoard::TryInstance()) {
         std::string path = "Maps/" + world.Id;
         bool found = Templates::Has(path);
-        Vx::LogWarning("Found map {0}: {1}", world.Id, found);
+        Vx::LogWarning("Found map %: %", world.Id, found);
         map = found ? Templates::Instantiate(path, GetNode()) : nullptr;
         if (GameBoard* board = GameBoard::TryInstance())
             board->Initialize();
