@@ -122,14 +122,14 @@ inline EnemyDefinition MakeEnemy(const std::string& id, bool canBoss, float weig
     return e;
 }
 
-// Twelve places in two rows; the first row attacks. The path runs down the left side from z 10 to z -10.
+// Twelve places in two rows; the first three attack. The path runs down the left side from z 10 to z -10.
 inline MapData MakeCombatMap() {
     MapData map;
     map.Id = "world1";
     for (int i = 0; i < 12; ++i) {
         MapLocation l;
         l.Position = {-1.5f + 1.5f * float(i % 6), 0, 1.5f - 1.5f * float(i / 6)};
-        l.TileType = i < 6 ? TileType::ATTACKING : TileType::MERGING;
+        l.TileType = i < 3 ? TileType::ATTACKING : TileType::MERGING;
         l.PathSide = PathSide::Left;
         l.Radius = 4;
         map.Locations.push_back(l);
