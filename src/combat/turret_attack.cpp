@@ -6,7 +6,6 @@
 #include "board/ground_tile.h"
 #include "board/merger.h"
 #include "combat/combat_context.h"
-#include "combat/combat_formulas.h"
 #include "combat/combat_pool.h"
 #include "combat/enemies.h"
 #include "combat/missile.h"
@@ -98,7 +97,7 @@ void TurretAttack::Fire(Enemy& target, double interval) {
     VxRandom& random = VxRandom::Game();
     currentCooldownTime -= interval + random.Range(-FireJitter, FireJitter);
 
-    double damage = CombatContext::ProcessStat(Stat::DAMAGE, CombatFormulas::DamagePerShot(merger->Definition->Index));
+    double damage = CombatContext::ProcessStat(Stat::DAMAGE, merger->Definition->DamagePerShot());
     double critChance = CombatContext::ProcessStat(Stat::CRIT_CHANCE, 1.0);
     bool crit = false;
     if (merger->JustMerged) {
