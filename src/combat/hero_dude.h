@@ -27,8 +27,8 @@ public:
     static constexpr float ThrowDelay = 0.25f;
 
     Vector3 ShotLocation;
-    std::string HeroMissileTemplate = "Projectiles/HeroMissile";
-    std::string MissileVisual = "Projectiles/HeroMissileLook";
+    std::string HeroMissileTemplate = "Combat/HeroMissile";
+    std::string MissileVisual = "Combat/HeroMissileLook";
     float TimeSinceLastShot = 0;
     AnimationTriggers* VisualAnimator = nullptr;
     HeroDudeAnimationEventFirer* EventFirer = nullptr;
