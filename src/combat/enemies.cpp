@@ -341,7 +341,7 @@ Enemy* Enemies::SpawnEnemy(const EnemyDefinition& definition, double healthOverr
         Vx::Assert(enemy != nullptr, "Enemy template has no Enemy");
     }
     Node* node = enemy->GetNode();
-    node->SetPosition(position);
+    enemy->SetPosition(position);
     node->SetActive(true);
     node->Name = "Enemy_" + std::to_string(spawned);
     double health = healthOverride < 0 ? CalculateCurrentEnemyHealth() : healthOverride;

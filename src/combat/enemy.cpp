@@ -105,6 +105,11 @@ void Enemy::Initialize(const EnemyDefinition& definition, double health, float s
         MeshParent->SetLocalPosition({});
 }
 
+void Enemy::SetPosition(Vector3 world) {
+    position = world;
+    CombatContext::PlaceAt(*GetNode(), world);
+}
+
 void Enemy::Retire() {
     Alive = false;
     ++serial;
@@ -215,8 +220,7 @@ void Enemy::UpdateEnemy(float dt) {
         step *= spawner->BreachEnemySpeedModifier;
     step = CombatContext::ProcessStat(Stat::GAME_SPEED, step);
 
-    Node* node = GetNode();
-    Vector3 position = node->Position();
+    Vector3 position = this->position;
     Vector3 direction;
     switch (spawner->EnemyMovementBehaviour) {
     case EnemyBehaviour::SingleDirection:
@@ -248,7 +252,8 @@ void Enemy::UpdateEnemy(float dt) {
         throw std::out_of_range("EnemyMovementBehaviour");
     }
 
-    if (MeshParentParent && direction != Vector3{})
+    // Most frames keep the direction (or settle it by a hair); turning again would change nothing to see.
+    if (MeshParentParent && direction != Vector3{} && (direction - LastMoveDirection).SqrMagnitude() > 1e-6f)
         MeshParentParent->LookAt(MeshParentParent->Position() + direction);
     LastMoveDirection = direction;
 
@@ -256,7 +261,7 @@ void Enemy::UpdateEnemy(float dt) {
         IsTargetable = true;
 
     position += direction * static_cast<float>(step);
-    node->SetPosition(position);
+    SetPosition(position);
 
     if (spawner->HomeRect.Contains(position)) {
         if (Attacked) {

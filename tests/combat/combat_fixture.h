@@ -255,7 +255,7 @@ protected:
     // An enemy of the walking kind at `position`, already targetable.
     Enemy* Walker(Vector3 position, double health = 100) {
         Enemy* enemy = spawner->SpawnEnemy(Config::Enemies.front(), health, 1);
-        enemy->GetNode()->SetPosition(position);
+        enemy->SetPosition(position);
         enemy->IsTargetable = true;
         enemy->CurrentSpeed = 0;
         return enemy;

@@ -104,10 +104,10 @@ TEST_F(TurretAttackTest, OriginalPathLimitsTheRangeToTheTileRadius) {
     Enemy* far = Walker(at + Vector3(0, 0, 4.5f), 1e12);
     Seconds(2);
     EXPECT_EQ(Attack(turret)->ShotsFired(), 0);
-    far->GetNode()->SetPosition(at + Vector3(0, 0, 3.5f));
+    far->SetPosition(at + Vector3(0, 0, 3.5f));
     Seconds(2);
     EXPECT_GT(Attack(turret)->ShotsFired(), 0);
-    far->GetNode()->SetPosition(at + Vector3(0, 0, 6));
+    far->SetPosition(at + Vector3(0, 0, 6));
     Frames(2);
     EXPECT_EQ(Attack(turret)->CurrentEnemy(), nullptr);
 }

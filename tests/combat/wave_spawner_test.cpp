@@ -182,7 +182,7 @@ TEST_F(WaveSpawnerTest, MoveToDamageZoneEnemyDestroysATurretAfterItsAttackTime) 
     Merger* turret = Spawn(0, 0);
     Vector3 at = turret->GetNode()->Position();
     Enemy* enemy = spawner->SpawnEnemy(Config::Enemies.front(), 1e9, 1);
-    enemy->GetNode()->SetPosition(at + Vector3(0.3f, 0, 0));
+    enemy->SetPosition(at + Vector3(0.3f, 0, 0));
     Frames(1);
     EXPECT_TRUE(enemy->Attacked);
     double started = enemy->LastAttack;
@@ -201,7 +201,7 @@ TEST_F(WaveSpawnerTest, BreachHomeLastsAboutNineSecondsOfOneEnemy) {
     spawner->IsSpawning = false;
     ASSERT_EQ(spawner->HomeHealth, 10);
     Enemy* enemy = spawner->SpawnEnemy(Config::Enemies.front(), 1e9, 1);
-    enemy->GetNode()->SetPosition(spawner->HomeZonePosition);
+    enemy->SetPosition(spawner->HomeZonePosition);
     Seconds(8.0);
     EXPECT_GT(spawner->HomeHealth, 0);
     Seconds(2.0);

@@ -36,12 +36,19 @@
 #include "platform/ui/ui_hooks.h"
 #include "progression/player.h"
 
+// The benchmarks read the packaged content too.
+#ifndef QUORREL_TEST_DATA_DIR
+#define QUORREL_TEST_DATA_DIR QUORREL_DEFAULT_DATA_DIR
+#endif
+
 namespace quorrel::scenario {
 
 // One frame of the world in the game controller's order; the wall clock follows real time.
 class WorldDriver : public Component {
 public:
     std::shared_ptr<ManualClock> Clock;
+    // The tiles' per-frame visual work; measurements switch it off to see the rest of the frame.
+    bool TileVisuals = true;
     void Update(float dt) override {
         if (Clock)
             Clock->Advance(Time::UnscaledDeltaTime());
@@ -51,7 +58,7 @@ public:
             board->UpdateGameboard(dt);
         if (HeroDude* hero = HeroDude::TryInstance())
             hero->UpdateHeroDude(dt);
-        if (board)
+        if (board && TileVisuals)
             board->VisualUpdateMergers(dt);
         if (Enemies* enemies = Enemies::TryInstance())
             enemies->UpdateEnemies(dt);
@@ -107,7 +114,8 @@ public:
         root->AddComponent<Modifiers>();
         shop = root->CreateChild("TurretShop")->AddComponent<TurretShop>();
         spawnerOfMaps = root->AddComponent<MapSpawner>();
-        root->AddComponent<WorldDriver>()->Clock = clock;
+        driver = root->AddComponent<WorldDriver>();
+        driver->Clock = clock;
         spawnerOfMaps->Initialize();
         board = GameBoard::Instance();
         enemies = Enemies::Instance();
@@ -134,6 +142,7 @@ public:
     HeadlessRunner runner{engine};
     std::shared_ptr<ManualClock> clock;
     MapSpawner* spawnerOfMaps = nullptr;
+    WorldDriver* driver = nullptr;
     GameBoard* board = nullptr;
     Enemies* enemies = nullptr;
     TurretShop* shop = nullptr;
