@@ -150,6 +150,20 @@ TEST_F(TweenTest, CompletingAnEndlessLoopEndsItsCurrentLoop) {
     EXPECT_EQ(log, std::vector<std::string>{"complete"});
 }
 
+TEST_F(TweenTest, OneHugeStepCountsEveryLoopPassed) {
+    Tween quiet = FloatTo(1, 1).SetLoops(1000);
+    int steps = 0;
+    float other = 0;
+    Tweens::To([&] { return other; }, [&](float v) { other = v; }, 1, 1).SetLoops(1000).OnStepComplete([&] {
+        ++steps;
+    });
+    Step(500.25f);
+    EXPECT_EQ(quiet.CompletedLoops(), 500);
+    EXPECT_EQ(steps, 500);
+    EXPECT_GT(value, 0.0f);
+    EXPECT_LT(value, 1.0f);
+}
+
 TEST_F(TweenTest, SequenceTimeline) {
     // Append, Join, Insert, AppendInterval, AppendCallback and InsertCallback, stepped in eighths of a second.
     float a = 0, b = 0;

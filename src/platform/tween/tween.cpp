@@ -73,6 +73,11 @@ void TweenState::Goto(double time, bool forward) {
         loop = int(std::floor(q / duration));
         u = q - loop * duration;
     }
+    if (forward && !LoopsMatter() && loop - currentLoop > 1) {
+        // Nothing to see in the loops passed over: skip them in one go.
+        completedLoops += loop - currentLoop - 1;
+        currentLoop = loop - 1;
+    }
     if (forward) {
         while (currentLoop < loop) {
             ApplyLoop(currentLoop, duration, true);

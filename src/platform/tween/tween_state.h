@@ -67,6 +67,8 @@ protected:
     virtual void ApplyLoop(int loop, double u, bool forward) = 0;
     // Loop `loop` (1 or later) begins while moving forward.
     virtual void OnNewLoop(int loop) {}
+    // Every loop boundary must be walked (callbacks or children depend on it).
+    virtual bool LoopsMatter() const { return bool(onStepComplete); }
     // Progress 0..1 of loop `loop` at time u, with yoyo reversal and the easing applied.
     float EasedProgress(int loop, double u) const;
     // Raw 0..1 progress with yoyo reversal but no easing.
@@ -105,6 +107,7 @@ public:
 protected:
     void ApplyLoop(int loop, double u, bool forward) override;
     void OnNewLoop(int loop) override;
+    bool LoopsMatter() const override { return true; }
     void Startup() override;
 };
 
