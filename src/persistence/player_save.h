@@ -1,0 +1,92 @@
+#pragma once
+// The save state: one record text per save key, kept in memory and written out by SaveAll. SaveGame turns
+// records into record texts under their keys and back.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/vx.h"
+#include "progression/record_json.h"
+
+namespace quorrel {
+
+class PlayerSave {
+public:
+    static constexpr const char* SAVE_LOCATION_KEY = "LatestSaveLocation";
+    static constexpr const char* OFFLINE_SAVE_KEY = "EncryptedSave";
+    static constexpr const char* LATEST_DEVICE_ID = "latest_device_id";
+    static constexpr const char* GLOBAL_DATA_KEY = "player_global_data";
+    static constexpr const char* WORLD_DATA_KEY_BASE = "player_world_data";
+
+    virtual ~PlayerSave() = default;
+
+    // The store the running game uses; a fresh in-memory one until start-up installs another.
+    static PlayerSave& Current();
+    static void SetCurrent(std::shared_ptr<PlayerSave> save);
+
+    // Fills the save state at start-up; the in-memory store keeps what it holds.
+    virtual void InitializeGlobalData();
+    // Pulls world records from the backend when needed; the in-memory store has nothing to pull.
+    virtual void InitializeWorldData();
+    // Writes the whole save state out; the in-memory store only counts the call.
+    virtual void SaveAll();
+
+    void WriteEncrypted(const std::string& key, const std::string& value);
+    bool HasKey(const std::string& key) const;
+    std::string ReadEncrypted(const std::string& key, const std::string& defaultValue = "") const;
+    int ReadEncryptedInt(const std::string& key, int defaultValue = 0) const;
+
+    const std::map<std::string, std::string>& SaveState() const { return saveState; }
+    void ReplaceSaveState(std::map<std::string, std::string> state) { saveState = std::move(state); }
+
+    bool LoadedLocalData = true;
+    bool PullingWorldData = false;
+    int SaveAllCount = 0;
+
+protected:
+    std::map<std::string, std::string> saveState;
+};
+
+class SaveGame {
+public:
+    // "world1" keeps the plain key; every other world prefixes its id and an underscore.
+    static std::string GetWorldSpecificKey(const std::string& key, const std::string& world);
+
+    template <class T> static void DoSave(const T& obj, const std::string& key, const std::string& world = "") {
+        const std::string fullKey = world.empty() ? key : GetWorldSpecificKey(key, world);
+        PlayerSave::Current().WriteEncrypted(fullKey, WriteRecord(obj).dump(2));
+    }
+
+    // Members present in the text replace fields; missing members keep the field. A text that does not parse,
+    // or holds a member of the wrong type, is logged and leaves `obj` exactly as it was.
+    template <class T> static bool DoLoad(const std::string& key, T& obj, const std::string& world = "") {
+        const std::string fullKey = world.empty() ? key : GetWorldSpecificKey(key, world);
+        const std::string text = PlayerSave::Current().ReadEncrypted(fullKey, "");
+        Vx::Log("Loaded save data: " + fullKey + "\n\n" + text);
+        if (text.empty()) {
+            return false;
+        }
+        return LoadFromText(text, obj);
+    }
+
+    template <class T> static bool LoadFromText(const std::string& text, T& obj) {
+        try {
+            T loaded = obj;
+            ReadRecord(nlohmann::json::parse(text), loaded);
+            obj = std::move(loaded);
+            return true;
+        } catch (const std::exception& e) {
+            LogParseFailure(e.what(), text);
+            return false;
+        }
+    }
+
+private:
+    static void LogParseFailure(const std::string& what, const std::string& text);
+};
+
+} // namespace quorrel
