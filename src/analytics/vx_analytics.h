@@ -39,7 +39,6 @@ private:
     static std::mutex mutex;
     static Sink sink;
     static StateFiller stateFiller;
-    static std::vector<AnalyticsEvent> recorded;
 };
 
 } // namespace quorrel

@@ -287,10 +287,18 @@ template <class T, class A> T Pop(std::vector<T, A>* list) {
     return Pop(*list);
 }
 
-template <class L> bool Has(const L& list) { return std::size(list) != 0; }
+template <class L>
+    requires(!std::is_pointer_v<L>)
+bool Has(const L& list) {
+    return std::size(list) != 0;
+}
 template <class L> bool Has(const L* list) { return list && std::size(*list) != 0; }
 
-template <class L> bool IsNullOrEmpty(const L& collection) { return std::size(collection) == 0; }
+template <class L>
+    requires(!std::is_pointer_v<L>)
+bool IsNullOrEmpty(const L& collection) {
+    return std::size(collection) == 0;
+}
 template <class L> bool IsNullOrEmpty(const L* collection) { return !collection || std::size(*collection) == 0; }
 
 // Copies every entry of source into destination, overwriting equal keys.

@@ -60,7 +60,16 @@ template <class T> std::string ToText(const T& value) {
     } else if constexpr (requires { value.has_value(); *value; }) {
         return value.has_value() ? ToText(*value) : std::string();
     } else if constexpr (std::is_pointer_v<V>) {
-        return value ? ToText(*value) : std::string();
+        // An object is shown by its own text where it has one, else by its address.
+        using Pointee = std::remove_cv_t<std::remove_pointer_t<V>>;
+        if (!value)
+            return {};
+        if constexpr (std::is_arithmetic_v<Pointee> || std::is_enum_v<Pointee> || HasToStringMember<Pointee> ||
+                      Streamable<Pointee>)
+            return ToText(*value);
+        std::ostringstream os;
+        os << static_cast<const void*>(value);
+        return os.str();
     } else {
         static_assert(Streamable<V>, "ToText needs a ToString() member or an operator<< for this type");
         std::ostringstream os;

@@ -28,16 +28,17 @@ class Vx {
 public:
     static constexpr bool DoLogDebug = false;
 
-    template <class... A> static void Log(std::string_view logObj, const A&... replaces) {
-        Write(LogLevel::Info, logObj, {ToText(replaces)...});
+    // A first argument that is not a text is logged as its text form, without placeholders.
+    template <class L, class... A> static void Log(const L& logObj, const A&... replaces) {
+        Emit(LogLevel::Info, logObj, replaces...);
     }
-    template <class... A> static void LogWarning(std::string_view logObj, const A&... replaces) {
-        Write(LogLevel::Warning, logObj, {ToText(replaces)...});
+    template <class L, class... A> static void LogWarning(const L& logObj, const A&... replaces) {
+        Emit(LogLevel::Warning, logObj, replaces...);
     }
-    template <class... A> static void LogError(std::string_view logObj, const A&... replaces) {
-        Write(LogLevel::Error, logObj, {ToText(replaces)...});
+    template <class L, class... A> static void LogError(const L& logObj, const A&... replaces) {
+        Emit(LogLevel::Error, logObj, replaces...);
     }
-    template <class... A> static void LogDebug(std::string_view, const A&...) {}
+    template <class L, class... A> static void LogDebug(const L&, const A&...) {}
 
     // Fills each unescaped "%" with the next replacement in order; "!%" stands for a literal "%". Logs a warning
     // when there are too few or too many replacements.
@@ -73,6 +74,14 @@ public:
     static constexpr std::string_view graduations[5] = {"", "K", "M", "B", "T"};
 
 private:
+    template <class L, class... A> static void Emit(LogLevel level, const L& logObj, const A&... replaces) {
+        if constexpr (std::is_convertible_v<const L&, std::string_view> && !std::is_pointer_v<L>)
+            Write(level, std::string_view(logObj), {ToText(replaces)...});
+        else if constexpr (std::is_convertible_v<const L&, std::string_view>)
+            Write(level, logObj ? std::string_view(logObj) : std::string_view(), {ToText(replaces)...});
+        else
+            LogStream::Get().Write(level, ToText(logObj));
+    }
     static void Write(LogLevel level, std::string_view logObj, const std::vector<std::string>& replaces);
     [[noreturn]] static void ThrowUnhandledCase(const std::string& valueText);
 };

@@ -39,6 +39,17 @@ public:
     bool HasKey(const std::string& key) const;
     std::string ReadEncrypted(const std::string& key, const std::string& defaultValue = "") const;
     int ReadEncryptedInt(const std::string& key, int defaultValue = 0) const;
+    // The stored text converted to T (text or int); a missing or unconvertible entry gives `defaultValue`.
+    template <class T>
+    requires(std::is_same_v<T, int> || std::is_same_v<T, std::string>) T
+        ReadEncrypted(const std::string& key, const T& defaultValue)
+    const {
+        if constexpr (std::is_same_v<T, int>) {
+            return ReadEncryptedInt(key, defaultValue);
+        } else {
+            return ReadEncrypted(key, defaultValue);
+        }
+    }
 
     const std::map<std::string, std::string>& SaveState() const { return saveState; }
     void ReplaceSaveState(std::map<std::string, std::string> state) { saveState = std::move(state); }
@@ -66,7 +77,7 @@ public:
     template <class T> static bool DoLoad(const std::string& key, T& obj, const std::string& world = "") {
         const std::string fullKey = world.empty() ? key : GetWorldSpecificKey(key, world);
         const std::string text = PlayerSave::Current().ReadEncrypted(fullKey, "");
-        Vx::Log("Loaded save data: " + fullKey + "\n\n" + text);
+        LogLoaded(fullKey, text);
         if (text.empty()) {
             return false;
         }
@@ -86,6 +97,7 @@ public:
     }
 
 private:
+    static void LogLoaded(const std::string& key, const std::string& text);
     static void LogParseFailure(const std::string& what, const std::string& text);
 };
 

@@ -54,7 +54,8 @@ public:
     std::vector<float> DetailTextScales;
     bool NewTileShown = false;
 
-    void Close() { visible = false; }
+    // The player closes the screen; refused while it is forced open.
+    bool TryClose();
 
 private:
     void BeginShowing();
@@ -67,8 +68,6 @@ private:
     bool visible = false;
     bool forcedOpen = false;
     bool starburstSpinning = false;
-    double outroTime = 0;
-    double spinTime = 0;
 };
 
 } // namespace quorrel

@@ -5,8 +5,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "config/config.h"
+#include "config/definitions.h"
 #include "progression/game_event.h"
 #include "progression/player_records.h"
 
@@ -42,8 +43,11 @@ public:
 
     static PlayerHooks& Hooks();
 
-    // The entry of GlobalData.Currencies that the current world spends and earns.
+    // The entry of GlobalData.Currencies that the current world spends and earns. Before any currency was
+    // selected it is a stand-in outside the record, so nothing stray reaches the save.
     static WorldCurrency& ActiveCurrency();
+    // Makes `currency` the active one, adding an entry with amount 0 when the player never held it.
+    static void SelectActiveCurrency(const std::string& currency);
 
     static void InitializeGlobalData();
     static void LoadWorldData();
@@ -71,8 +75,10 @@ public:
     static void Reset();
 
 private:
+    static inline std::string activeCurrencyId;
     static inline size_t activeCurrencyIndex = 0;
-    static void SelectActiveCurrency(const std::string& currency);
+    static inline bool currencySelected = false;
+    static inline std::vector<std::shared_ptr<MergerSaveData>> boundMergerSaveData;
 };
 
 } // namespace quorrel

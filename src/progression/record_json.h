@@ -56,7 +56,9 @@ template <class T> RecordJson Write(const T& value) {
         T::Fields(value, [&out](const char* member, const auto& field) { out[member] = Write(field); });
         return out;
     } else if constexpr (std::is_same_v<T, ProtectedInt> || std::is_same_v<T, ProtectedDouble>) {
-        return value.ToJson();
+        RecordJson out;
+        to_json(out, value);
+        return out;
     } else if constexpr (std::is_same_v<T, bool>) {
         return value;
     } else if constexpr (std::is_enum_v<T>) {
@@ -128,7 +130,7 @@ template <class T> void Read(const nlohmann::json& json, T& value, const std::st
             Fail(path, "an object", json);
         }
         try {
-            value.LoadJson(json);
+            from_json(json, value);
         } catch (const std::exception& e) {
             throw RecordFormatError(path + ": " + e.what());
         }
@@ -188,8 +190,8 @@ template <class T> void Read(const nlohmann::json& json, T& value, const std::st
             value.reset();
             return;
         }
-        auto loaded = value ? std::make_shared<typename T::element_type>(*value)
-                            : std::make_shared<typename T::element_type>();
+        auto loaded =
+            value ? std::make_shared<typename T::element_type>(*value) : std::make_shared<typename T::element_type>();
         Read(json, *loaded, path);
         value = std::move(loaded);
     } else {
@@ -199,7 +201,9 @@ template <class T> void Read(const nlohmann::json& json, T& value, const std::st
 
 } // namespace record_json
 
-template <SavedRecord T> RecordJson WriteRecord(const T& record) { return record_json::Write(record); }
+template <SavedRecord T> RecordJson WriteRecord(const T& record) {
+    return record_json::Write(record);
+}
 
 // Overwrites the fields of `record` that `json` names; throws RecordFormatError on a member of the wrong type.
 template <SavedRecord T> void ReadRecord(const nlohmann::json& json, T& record) {

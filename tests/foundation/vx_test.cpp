@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/vector_types.h"
 #include "foundation/vx.h"
 
 namespace quorrel {
@@ -82,6 +83,8 @@ TEST(ToText, NumbersBooleansAndEnumsPrintAsTheGameShowsThem) {
         {ToText(Unnamed::A), "3"},
         {ToText(static_cast<const char*>(nullptr)), ""},
         {ToText(std::optional<int>()), ""},
+        {ToText(Vector3{1, -2.5f, 0.126f}), "(1.00, -2.50, 0.13)"},
+        {ToText(Vector2{3, 4}), "(3.00, 4.00)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.actual, c.expected);
@@ -132,8 +135,12 @@ TEST(VxLog, WritesFormattedLinesAtTheirLevels) {
     Vx::LogWarning("Slow frame: % ms", 40.5);
     Vx::LogError("Missing %", "Towers/Cannon");
     Vx::LogDebug("never %", 1);
+    Vx::Log(2.5);
+    Vx::Log(static_cast<const char*>(nullptr));
     auto entries = capture.Entries();
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[3].Text, "2.5");
+    EXPECT_EQ(entries[4].Text, "");
     EXPECT_EQ(entries[0].Level, LogLevel::Info);
     EXPECT_EQ(entries[0].Text, "Loaded 3 worlds");
     EXPECT_EQ(entries[1].Level, LogLevel::Warning);

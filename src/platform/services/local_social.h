@@ -39,8 +39,8 @@ public:
     void ShowLeaderboardUI() override;
     void Pump() override { answers.Pump(); }
 
-    // Calls: "Authenticate", "RequestServerAuthCode" (FAIL/STALL give an empty code, GARBAGE a code the
-    // backend refuses), "ReportScore".
+    // Calls: "Authenticate", "RequestServerAuthCode" (GARBAGE gives a code the backend refuses, any other
+    // fault an empty code), "ReportScore".
     void InjectFault(ServiceFault fault) { faults.Inject(std::move(fault)); }
     void ClearFaults() { faults.Clear(); }
 

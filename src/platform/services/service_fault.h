@@ -28,6 +28,12 @@ struct ServiceFault {
     AnswerDelay LateDelay{600, 0};
     nlohmann::json CustomData = "stale-attempt";
     nlohmann::json Garbage = "<html>502 Bad Gateway</html>";
+
+    static ServiceFault Fail(int calls = 1, std::string call = "");
+    static ServiceFault Stall(std::string call = "");
+    static ServiceFault Late(AnswerDelay delay, std::string call = "");
+    static ServiceFault OtherCustomData(nlohmann::json customData, std::string call = "");
+    static ServiceFault MakeGarbage(nlohmann::json garbage, std::string call = "");
 };
 
 // Faults wait in the order injected; each call takes the first one that matches it.

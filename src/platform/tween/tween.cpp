@@ -398,7 +398,7 @@ template class TweenHandle<Sequence>;
 
 detail::SequenceState* Sequence::Seq() const { return static_cast<detail::SequenceState*>(state.get()); }
 
-Sequence& Sequence::Add(float time, const std::shared_ptr<detail::TweenState>& child, bool updatesJoinPoint) {
+Sequence& Sequence::Add(double time, const std::shared_ptr<detail::TweenState>& child, bool updatesJoinPoint) {
     if (!IsActive())
         return *this;
     detail::SequenceState* seq = Seq();
@@ -415,7 +415,7 @@ Sequence& Sequence::Add(float time, const std::shared_ptr<detail::TweenState>& c
         child->loops = 1;
     }
     child->nested = true;
-    const double start = std::max(0.0, double(time));
+    const double start = std::max(0.0, time);
     seq->children.push_back({start, child, {}, false});
     if (updatesJoinPoint)
         seq->joinPoint = start;
@@ -423,9 +423,9 @@ Sequence& Sequence::Add(float time, const std::shared_ptr<detail::TweenState>& c
     return *this;
 }
 
-Sequence& Sequence::Append(const Tween& tween) { return IsActive() ? Add(float(Seq()->duration), tween.State(), true) : *this; }
+Sequence& Sequence::Append(const Tween& tween) { return IsActive() ? Add(Seq()->duration, tween.State(), true) : *this; }
 Sequence& Sequence::Append(const Sequence& sequence) { return Append(Tween(sequence)); }
-Sequence& Sequence::Join(const Tween& tween) { return IsActive() ? Add(float(Seq()->joinPoint), tween.State(), false) : *this; }
+Sequence& Sequence::Join(const Tween& tween) { return IsActive() ? Add(Seq()->joinPoint, tween.State(), false) : *this; }
 Sequence& Sequence::Join(const Sequence& sequence) { return Join(Tween(sequence)); }
 Sequence& Sequence::Insert(float time, const Tween& tween) { return Add(time, tween.State(), true); }
 Sequence& Sequence::Insert(float time, const Sequence& sequence) { return Insert(time, Tween(sequence)); }
@@ -448,14 +448,16 @@ Sequence& Sequence::PrependInterval(float seconds) {
 }
 
 Sequence& Sequence::AppendCallback(std::function<void()> fn) {
-    return IsActive() ? InsertCallback(float(Seq()->duration), std::move(fn)) : *this;
+    return IsActive() ? AddCallback(Seq()->duration, std::move(fn)) : *this;
 }
 
-Sequence& Sequence::InsertCallback(float time, std::function<void()> fn) {
+Sequence& Sequence::InsertCallback(float time, std::function<void()> fn) { return AddCallback(time, std::move(fn)); }
+
+Sequence& Sequence::AddCallback(double time, std::function<void()> fn) {
     if (!IsActive() || state->started)
         return *this;
     detail::SequenceState* seq = Seq();
-    const double start = std::max(0.0, double(time));
+    const double start = std::max(0.0, time);
     seq->children.push_back({start, nullptr, std::move(fn), false});
     seq->duration = std::max(seq->duration, start);
     return *this;

@@ -73,6 +73,8 @@ public:
     // Jumps to the end, fires OnComplete and OnKill. An endless loop ends at the end of its current loop.
     void Complete();
 
+    // Gone: completed or killed. Lets a routine `co_await` a tween.
+    bool IsDone() const { return !IsActive(); }
     explicit operator bool() const { return IsActive(); }
     const std::shared_ptr<detail::TweenState>& State() const { return state; }
 
@@ -118,7 +120,8 @@ public:
 
 private:
     detail::SequenceState* Seq() const;
-    Sequence& Add(float time, const std::shared_ptr<detail::TweenState>& child, bool updatesJoinPoint);
+    Sequence& Add(double time, const std::shared_ptr<detail::TweenState>& child, bool updatesJoinPoint);
+    Sequence& AddCallback(double time, std::function<void()> fn);
 };
 
 extern template class TweenHandle<Tween>;
