@@ -39,8 +39,8 @@ class Config {
 public:
     // Sheet names in loading order; each is the key in PlayFabConfig and the file data/sheets/<name>.csv.
     static constexpr std::array<std::string_view, 12> SheetNames = {
-        "Levels", "Enemies",      "Towers",       "GroundTiles", "StatBonuses", "PrestigeBonuses",
-        "Items",  "Bundles",      "DailyRewards", "Worlds",      "Events",      "EventRewards"};
+        "Levels", "Enemies", "Towers",       "GroundTiles", "StatBonuses", "PrestigeBonuses",
+        "Items",  "Bundles", "DailyRewards", "Worlds",      "Events",      "EventRewards"};
 
     // The configuration object of the start-up scene.
     static Config& Instance();
@@ -92,16 +92,16 @@ public:
     static void ResetTables();
     static std::vector<StatDisplay> DefaultStatDisplays();
 
-    static inline std::vector<MergerDefinition> Mergers;        // index = turret level
-    static inline std::vector<LevelDefinition> Levels;          // sheet order
-    static inline std::vector<EnemyDefinition> Enemies;         // sheet order
-    static inline std::vector<WorldDefinition> Worlds;          // sheet order
-    static inline std::vector<DailyReward> DailyRewards;        // sheet order
-    static inline OrderedMap<std::string, ItemDefinition> Items; // by Id, completed by "Bundles"
+    static inline std::vector<MergerDefinition> Mergers;                               // index = turret level
+    static inline std::vector<LevelDefinition> Levels;                                 // sheet order
+    static inline std::vector<EnemyDefinition> Enemies;                                // sheet order
+    static inline std::vector<WorldDefinition> Worlds;                                 // sheet order
+    static inline std::vector<DailyReward> DailyRewards;                               // sheet order
+    static inline OrderedMap<std::string, ItemDefinition> Items;                       // by Id, completed by "Bundles"
     static inline OrderedMap<std::string, quorrel::StatBonuses> StatBonuses;           // by bonus id
     static inline OrderedMap<std::string, std::vector<PrestigeBonus>> PrestigeBonuses; // by world id
     static inline OrderedMap<std::string, EventData> Events;                           // by event id
-    static inline OrderedMap<std::string, std::vector<GroundTileData>> GroundTiles;   // by world id, by Index
+    static inline OrderedMap<std::string, std::vector<GroundTileData>> GroundTiles;    // by world id, by Index
 
 private:
     class Loader;

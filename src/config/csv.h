@@ -24,8 +24,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A sheet that cannot be loaded; names the sheet, the row (its line number, the header being row 1) and the
-// column.
+// A sheet that cannot be loaded; names the sheet, the row (its line number, the header being row 1; 0 when the
+// problem is not in one row) and the column (empty when not in one column).
 class SheetError : public std::runtime_error {
 public:
     SheetError(std::string sheet, int row, std::string column, std::string problem);
@@ -34,6 +34,12 @@ public:
     const int Row;
     const std::string Column;
     const std::string Problem;
+};
+
+// One loaded record with the row it came from.
+template <class T> struct SheetRow {
+    int Row = 0;
+    T Record;
 };
 
 class CSV {
@@ -60,10 +66,21 @@ public:
     // The value with end quotes dropped and \n turned into line breaks.
     static std::string CleanValue(std::string_view value);
 
+    // Numbers in the sheets' invariant form, blanks around them ignored; false (out untouched) otherwise.
+    static bool TryParseInt32(std::string_view text, int32_t& out);
+    static bool TryParseInt64(std::string_view text, int64_t& out);
+    static bool TryParseFloat(std::string_view text, float& out);
+    static bool TryParseDouble(std::string_view text, double& out);
+
     // One record per row, in row order. A text that ends in a line break has no empty last row. A column that
     // the sheet lacks is warned about for every row and leaves the field at its default. Throws SheetError
     // for a value that does not convert or a row too short for a column; `sheet` names the sheet in it.
     template <class T> static std::vector<T> LoadSheet(std::string_view text, std::string_view sheet = {});
+    // As LoadSheet, with each record's row. With `errors` given, a row that fails is recorded there and left
+    // out, and loading goes on.
+    template <class T>
+    static std::vector<SheetRow<T>> LoadSheetRows(std::string_view text, std::string_view sheet,
+                                                  std::vector<SheetError>* errors = nullptr);
 
     // As LoadSheet, keyed by keySelector(record) in row order. A repeated key throws SheetError naming
     // keyColumn.
@@ -86,39 +103,53 @@ template <DescribedEnum E> void CSV::SetValueFromString(E& field, std::string_vi
     field = *parsed;
 }
 
-template <class T> std::vector<T> CSV::LoadSheet(std::string_view text, std::string_view sheet) {
+template <class T>
+std::vector<SheetRow<T>> CSV::LoadSheetRows(std::string_view text, std::string_view sheet,
+                                            std::vector<SheetError>* errors) {
     std::vector<std::string> lines = GetCsvLines(text);
-    std::vector<T> records;
-    if (lines.empty())
-        return records;
+    std::vector<SheetRow<T>> rows;
     const std::string sheetName(sheet.empty() ? T::TypeName : sheet);
     const auto header = GetHeaderMappingsForCSV(lines[0]);
-    size_t rowCount = lines.size();
-    if (rowCount > 1 && lines.back().empty())
-        --rowCount;
-    for (size_t line = 1; line < rowCount; ++line) {
+    size_t lineCount = lines.size();
+    if (lineCount > 1 && lines.back().empty())
+        --lineCount;
+    for (size_t line = 1; line < lineCount; ++line) {
         const std::vector<std::string> values = GetRowValues(lines[line]);
         const int row = static_cast<int>(line) + 1;
-        T record{};
-        T::Columns(record, [&](const char* name, auto& field) {
-            auto column = header.find(std::string_view(name));
-            if (column == header.end()) {
-                WarnMissingColumn(name, T::TypeName);
-                return;
-            }
-            const size_t position = static_cast<size_t>(column->second);
-            if (position >= values.size())
-                throw SheetError(sheetName, row, name,
-                                 "the row has " + std::to_string(values.size()) + " values but the column is number " +
-                                     std::to_string(position + 1));
-            try {
-                SetValueFromString(field, values[position]);
-            } catch (const CsvValueError& error) {
-                throw SheetError(sheetName, row, name, error.what());
-            }
-        });
-        records.push_back(std::move(record));
+        SheetRow<T> loaded{row, T{}};
+        try {
+            T::Columns(loaded.Record, [&](const char* name, auto& field) {
+                auto column = header.find(std::string_view(name));
+                if (column == header.end()) {
+                    WarnMissingColumn(name, T::TypeName);
+                    return;
+                }
+                const size_t position = static_cast<size_t>(column->second);
+                if (position >= values.size())
+                    throw SheetError(sheetName, row, name,
+                                     "the row has " + std::to_string(values.size()) +
+                                         " values but the column is number " + std::to_string(position + 1));
+                try {
+                    SetValueFromString(field, values[position]);
+                } catch (const CsvValueError& error) {
+                    throw SheetError(sheetName, row, name, error.what());
+                }
+            });
+        } catch (const SheetError& error) {
+            if (!errors)
+                throw;
+            errors->push_back(error);
+            continue;
+        }
+        rows.push_back(std::move(loaded));
     }
+    return rows;
+}
+
+template <class T> std::vector<T> CSV::LoadSheet(std::string_view text, std::string_view sheet) {
+    std::vector<T> records;
+    for (auto& row : LoadSheetRows<T>(text, sheet))
+        records.push_back(std::move(row.Record));
     return records;
 }
 

@@ -13,10 +13,10 @@
 namespace quorrel {
 
 // The enumeration's own name for messages; specialised next to each enumeration the sheets use.
-template <class E> struct EnumTypeNameOf {
-    static constexpr std::string_view Value = "enumeration";
-};
-template <class E> constexpr std::string_view EnumTypeName() { return EnumTypeNameOf<E>::Value; }
+template <class E> struct EnumTypeNameOf { static constexpr std::string_view Value = "enumeration"; };
+template <class E> constexpr std::string_view EnumTypeName() {
+    return EnumTypeNameOf<E>::Value;
+}
 
 inline std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))

@@ -92,24 +92,12 @@ enum class EnemyBehaviour : int32_t {
 };
 QUORREL_ENUM_VALUES(EnemyBehaviour, SingleDirection, MoveToDamageZone, FollowPath)
 
-template <> struct EnumTypeNameOf<Stat> {
-    static constexpr std::string_view Value = "Stat";
-};
-template <> struct EnumTypeNameOf<HandlerType> {
-    static constexpr std::string_view Value = "HandlerType";
-};
-template <> struct EnumTypeNameOf<MergerSpawnSource> {
-    static constexpr std::string_view Value = "MergerSpawnSource";
-};
-template <> struct EnumTypeNameOf<TileType> {
-    static constexpr std::string_view Value = "TileType";
-};
-template <> struct EnumTypeNameOf<RelativeDirection> {
-    static constexpr std::string_view Value = "RelativeDirection";
-};
-template <> struct EnumTypeNameOf<EnemyBehaviour> {
-    static constexpr std::string_view Value = "EnemyBehaviour";
-};
+template <> struct EnumTypeNameOf<Stat> { static constexpr std::string_view Value = "Stat"; };
+template <> struct EnumTypeNameOf<HandlerType> { static constexpr std::string_view Value = "HandlerType"; };
+template <> struct EnumTypeNameOf<MergerSpawnSource> { static constexpr std::string_view Value = "MergerSpawnSource"; };
+template <> struct EnumTypeNameOf<TileType> { static constexpr std::string_view Value = "TileType"; };
+template <> struct EnumTypeNameOf<RelativeDirection> { static constexpr std::string_view Value = "RelativeDirection"; };
+template <> struct EnumTypeNameOf<EnemyBehaviour> { static constexpr std::string_view Value = "EnemyBehaviour"; };
 
 // Name <-> value, the way sheets and saves write enumerations.
 std::string_view StatName(Stat stat);

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/data_files.h"
 #include "config/game_settings.h"
 
 namespace quorrel {
@@ -70,8 +71,5 @@ private:
 // record and, when includeSheets is set, every packaged sheet under "Configs" (else an empty object). Throws
 // std::runtime_error naming a file that cannot be read or a settings line that does not load.
 nlohmann::json BuildPackagedGameConfigAnswer(const std::string& dataDir, bool includeSheets = true);
-
-// The data folder the game was built with (QUORREL_DEFAULT_DATA_DIR).
-std::string DefaultDataDir();
 
 } // namespace quorrel

@@ -68,8 +68,7 @@ template <class L> void AssertHasItems(const L& list) {
 } // namespace detail
 
 // Strict map lookup; asserts "Error getting value from <container>. Key: <key>\nAll keys:\n<keys>".
-template <MapLike M, class K>
-auto& Get(M& map, const K& key, std::string_view containerName = "container") {
+template <MapLike M, class K> auto& Get(M& map, const K& key, std::string_view containerName = "container") {
     auto it = map.find(key);
     if (it == map.end()) {
         std::string message = "Error getting value from ";
@@ -111,8 +110,8 @@ std::vector<V> GetGroup(const std::multimap<K, V, C, A>& groups, const K& key,
 
 // Strict list lookup: the first item whose selected value equals value.
 template <ListLike L, class S, class V>
-    requires std::invocable<S&, const std::ranges::range_value_t<L>&>
-auto& Get(L& list, S selector, const V& value) {
+requires std::invocable < S&, const std::ranges::range_value_t<L>
+& > auto& Get(L& list, S selector, const V& value) {
     for (auto& item : list)
         if (std::invoke(selector, item) == value)
             return item;
@@ -127,8 +126,7 @@ template <MapLike M, class K> auto* TryGet(M& map, const K& key) {
 }
 
 // Tolerant map lookup into out; out becomes the default value when the key is missing.
-template <MapLike M, class K>
-bool TryGet(const M& map, const K& key, typename M::mapped_type& out) {
+template <MapLike M, class K> bool TryGet(const M& map, const K& key, typename M::mapped_type& out) {
     auto it = map.find(key);
     if (it == map.end()) {
         out = typename M::mapped_type{};
@@ -140,8 +138,8 @@ bool TryGet(const M& map, const K& key, typename M::mapped_type& out) {
 
 // Tolerant list lookup: a pointer to the first matching item, or null.
 template <ListLike L, class S, class V>
-    requires std::invocable<S&, const std::ranges::range_value_t<L>&>
-auto* TryGet(L& list, S selector, const V& value) {
+requires std::invocable < S&, const std::ranges::range_value_t<L>
+& > auto* TryGet(L& list, S selector, const V& value) {
     using Item = std::remove_reference_t<std::ranges::range_reference_t<L>>;
     for (auto& item : list)
         if (std::invoke(selector, item) == value)
@@ -149,8 +147,7 @@ auto* TryGet(L& list, S selector, const V& value) {
     return static_cast<Item*>(nullptr);
 }
 
-template <MapLike M, class K, class D>
-auto& GetOrInsertDefault(M& map, const K& key, D&& defaultValue) {
+template <MapLike M, class K, class D> auto& GetOrInsertDefault(M& map, const K& key, D&& defaultValue) {
     auto it = map.find(key);
     if (it == map.end())
         it = map.emplace(key, std::forward<D>(defaultValue)).first;
@@ -176,8 +173,7 @@ template <class L> int GetRandomIndex(const L& array, VxRandom& random = VxRando
 
 // The first item whose running weight total reaches a uniform draw in [0, total]; the first item when rounding
 // leaves the draw above every total.
-template <class L, class W>
-auto& GetWeightedRandom(L& list, W weight, VxRandom& random = VxRandom::Game()) {
+template <class L, class W> auto& GetWeightedRandom(L& list, W weight, VxRandom& random = VxRandom::Game()) {
     detail::AssertHasItems(list);
     float total = 0;
     for (const auto& item : list)
@@ -190,21 +186,6 @@ auto& GetWeightedRandom(L& list, W weight, VxRandom& random = VxRandom::Game()) 
             return item;
     }
     return *std::begin(list);
-}
-
-// The item whose position is nearest to position (squared distance, first wins ties), or null for an empty list.
-template <class L, class P, class Pos> auto* GetClosest(L& list, P positionOf, const Pos& position) {
-    using Item = std::remove_reference_t<decltype(*std::begin(list))>;
-    Item* best = nullptr;
-    float bestDistance = 0;
-    for (auto& item : list) {
-        float d = (std::invoke(positionOf, item) - position).SqrMagnitude();
-        if (!best || d < bestDistance) {
-            best = &item;
-            bestDistance = d;
-        }
-    }
-    return best;
 }
 
 // As GetClosest, over the items whose function answers {position, true}.
@@ -225,6 +206,16 @@ template <class L, class P, class Pos> auto* GetClosestSkipSome(L& list, P posit
     return best;
 }
 
+// The item whose position is nearest to position (squared distance, first wins ties), or null for an empty list.
+template <class L, class P, class Pos> auto* GetClosest(L& list, P positionOf, const Pos& position) {
+    return GetClosestSkipSome(
+        list,
+        [&](const auto& item) {
+            return std::pair{std::invoke(positionOf, item), true};
+        },
+        position);
+}
+
 // The first item with the greatest key, or null for an empty sequence.
 template <class L, class K, class C = std::less<>> auto* MaxBy(L& source, K selector, C comparer = {}) {
     using Item = std::remove_reference_t<decltype(*std::begin(source))>;
@@ -242,23 +233,13 @@ template <class L, class K, class C = std::less<>> auto* MaxBy(L& source, K sele
 
 // The first item with the least key, or null for an empty sequence.
 template <class L, class K, class C = std::less<>> auto* MinBy(L& source, K selector, C comparer = {}) {
-    using Item = std::remove_reference_t<decltype(*std::begin(source))>;
-    Item* best = nullptr;
-    std::optional<std::decay_t<std::invoke_result_t<K&, Item&>>> bestKey;
-    for (auto& item : source) {
-        auto key = std::invoke(selector, item);
-        if (!best || comparer(key, *bestKey)) {
-            best = &item;
-            bestKey = std::move(key);
-        }
-    }
-    return best;
+    return MaxBy(source, selector, [&](const auto& a, const auto& b) { return comparer(b, a); });
 }
 
 // Items' texts joined by separator.
 template <class L, class F>
-    requires std::invocable<F&, const std::ranges::range_value_t<L>&>
-std::string StringSeparate(const L& source, F toText, std::string_view separator = ", ") {
+requires std::invocable < F&, const std::ranges::range_value_t<L>
+& > std::string StringSeparate(const L& source, F toText, std::string_view separator = ", ") {
     std::string text;
     bool first = true;
     for (const auto& item : source) {
@@ -271,7 +252,8 @@ std::string StringSeparate(const L& source, F toText, std::string_view separator
 }
 
 template <class L> std::string StringSeparate(const L& source, std::string_view separator = ", ") {
-    return StringSeparate(source, [](const auto& item) -> decltype(auto) { return item; }, separator);
+    return StringSeparate(
+        source, [](const auto& item) -> decltype(auto) { return item; }, separator);
 }
 
 // Removes and returns the last item; asserts on an empty list.
@@ -288,18 +270,20 @@ template <class T, class A> T Pop(std::vector<T, A>* list) {
 }
 
 template <class L>
-    requires(!std::is_pointer_v<L>)
-bool Has(const L& list) {
+requires(!std::is_pointer_v<L>) bool Has(const L& list) {
     return std::size(list) != 0;
 }
-template <class L> bool Has(const L* list) { return list && std::size(*list) != 0; }
+template <class L> bool Has(const L* list) {
+    return list && std::size(*list) != 0;
+}
 
 template <class L>
-    requires(!std::is_pointer_v<L>)
-bool IsNullOrEmpty(const L& collection) {
+requires(!std::is_pointer_v<L>) bool IsNullOrEmpty(const L& collection) {
     return std::size(collection) == 0;
 }
-template <class L> bool IsNullOrEmpty(const L* collection) { return !collection || std::size(*collection) == 0; }
+template <class L> bool IsNullOrEmpty(const L* collection) {
+    return !collection || std::size(*collection) == 0;
+}
 
 // Copies every entry of source into destination, overwriting equal keys.
 template <MapLike D, MapLike S> void AddAllKVPFrom(D& destination, const S& source) {

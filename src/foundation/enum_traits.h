@@ -25,7 +25,9 @@ std::vector<std::string_view> SplitEnumNames(std::string_view list);
 } // namespace detail
 
 // Every value of E in declaration order.
-template <DescribedEnum E> constexpr std::span<const E> EnumValues() { return EnumTraits<E>::Values; }
+template <DescribedEnum E> constexpr std::span<const E> EnumValues() {
+    return EnumTraits<E>::Values;
+}
 
 // Names parallel to EnumValues<E>().
 template <DescribedEnum E> const std::vector<std::string_view>& EnumNames() {

@@ -2,7 +2,9 @@
 
 namespace quorrel {
 
-VxRandom::VxRandom(uint64_t seed, uint64_t stream) : stream(stream) { Seed(seed); }
+VxRandom::VxRandom(uint64_t seed, uint64_t stream) : stream(stream) {
+    Seed(seed);
+}
 
 VxRandom& VxRandom::Game() {
     static VxRandom random(DefaultSeed, DefaultStream);
@@ -52,7 +54,9 @@ int VxRandom::Range(int min, int max) {
     return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(m >> 32));
 }
 
-float VxRandom::Value() { return static_cast<float>(NextUInt() >> 8) * (1.0f / 16777215.0f); }
+float VxRandom::Value() {
+    return static_cast<float>(NextUInt() >> 8) * (1.0f / 16777215.0f);
+}
 
 float VxRandom::Range(float min, float max) {
     float r = min + (max - min) * Value();

@@ -26,7 +26,7 @@ public:
         ++cursor;
         if (cursor >= max)
             return false;
-        current = &(*source)[cursor];
+        current = &SourceItem(source, cursor);
         return true;
     }
     Item& Current() const { return *current; }
@@ -43,10 +43,9 @@ public:
         if (i < 0)
             Vx::Assert(false, Vx::MakeLogString("Tried to index with a value that was less than zero: %", i));
         if (i >= max - min)
-            Vx::Assert(false,
-                       Vx::MakeLogString("Tried to index with a value that was greater than the length of the slice: %",
-                                         i));
-        return (*source)[min + i];
+            Vx::Assert(false, Vx::MakeLogString(
+                                  "Tried to index with a value that was greater than the length of the slice: %", i));
+        return SourceItem(source, min + i);
     }
 
     class Iterator {
@@ -55,7 +54,7 @@ public:
         using value_type = std::remove_cv_t<Item>;
         Iterator() = default;
         Iterator(List* s, int i) : src(s), index(i) {}
-        Item& operator*() const { return (*src)[index]; }
+        Item& operator*() const { return SourceItem(src, index); }
         Iterator& operator++() {
             ++index;
             return *this;
@@ -76,6 +75,15 @@ public:
     Iterator end() const { return {source, max > min ? max : min}; }
 
 private:
+    // Bounds are free when a slice is made, but reaching outside the source asserts instead of reading stray memory.
+    static Item& SourceItem(List* list, int index) {
+        Vx::Assert(list != nullptr, "Slice was disposed");
+        if (index < 0 || index >= static_cast<int>(std::size(*list)))
+            Vx::Assert(false, Vx::MakeLogString("Slice reached item % of a source with % items", index,
+                                                static_cast<int>(std::size(*list))));
+        return (*list)[index];
+    }
+
     List* source;
     int min;
     int max;
@@ -83,7 +91,9 @@ private:
     Item* current = nullptr;
 };
 
-template <class List> Slice<List> SliceMax(List& list, int max) { return Slice<List>(list, 0, max); }
+template <class List> Slice<List> SliceMax(List& list, int max) {
+    return Slice<List>(list, 0, max);
+}
 template <class List> Slice<List> SliceMin(List& list, int min) {
     return Slice<List>(list, min, static_cast<int>(std::size(list)));
 }

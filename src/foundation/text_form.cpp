@@ -20,8 +20,12 @@ template <class F> void ShortestDigits(F value, std::string& digits, int& scale)
     scale = std::atoi(std::string(text.substr(e + 1)).c_str()) + 1;
 }
 
-void ShortestDigits(double value, std::string& digits, int& scale) { ShortestDigits<double>(value, digits, scale); }
-void ShortestDigits(float value, std::string& digits, int& scale) { ShortestDigits<float>(value, digits, scale); }
+void ShortestDigits(double value, std::string& digits, int& scale) {
+    ShortestDigits<double>(value, digits, scale);
+}
+void ShortestDigits(float value, std::string& digits, int& scale) {
+    ShortestDigits<float>(value, digits, scale);
+}
 
 } // namespace detail
 
@@ -73,7 +77,11 @@ template <class F> std::string ShortestText(F value, int maxDigits) {
 
 } // namespace
 
-std::string DoubleToText(double value) { return ShortestText(value, 17); }
-std::string FloatToText(float value) { return ShortestText(value, 9); }
+std::string DoubleToText(double value) {
+    return ShortestText(value, 17);
+}
+std::string FloatToText(float value) {
+    return ShortestText(value, 9);
+}
 
 } // namespace quorrel

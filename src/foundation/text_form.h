@@ -30,7 +30,9 @@ concept HasToStringMember = requires(const T& v) {
 };
 
 template <class T>
-concept Streamable = requires(std::ostream& os, const T& v) { os << v; };
+concept Streamable = requires(std::ostream& os, const T& v) {
+    os << v;
+};
 
 template <class T> std::string ToText(const T& value) {
     using V = std::remove_cvref_t<T>;
@@ -57,7 +59,10 @@ template <class T> std::string ToText(const T& value) {
         return std::to_string(static_cast<std::underlying_type_t<V>>(value));
     } else if constexpr (HasToStringMember<V>) {
         return std::string(value.ToString());
-    } else if constexpr (requires { value.has_value(); *value; }) {
+    } else if constexpr (requires {
+                             value.has_value();
+                             *value;
+                         }) {
         return value.has_value() ? ToText(*value) : std::string();
     } else if constexpr (std::is_pointer_v<V>) {
         // An object is shown by its own text where it has one, else by its address.

@@ -52,8 +52,7 @@ std::string Vx::MakeLogString(std::string_view logObj, const std::vector<std::st
         }
     }
     if (ranOut)
-        LogStream::Get().Write(LogLevel::Warning,
-                               "You didn't pass enough parameters to replace all instances of '%'.");
+        LogStream::Get().Write(LogLevel::Warning, "You didn't pass enough parameters to replace all instances of '%'.");
     if (next < replaces.size())
         LogStream::Get().Write(LogLevel::Warning,
                                "You passed too many parameters, some will not be included in the log message.");
@@ -70,7 +69,9 @@ void Vx::Assert(bool condition, std::string_view message) {
         throw VxAssertionFailure(message);
 }
 
-void Vx::ThrowUnhandledCase(const std::string& valueText) { throw VxUnhandledCase(valueText); }
+void Vx::ThrowUnhandledCase(const std::string& valueText) {
+    throw VxUnhandledCase(valueText);
+}
 
 std::string Vx::FormatDouble(double value, int roundAtDigits, int roundToDigits, std::string_view separator,
                              bool forceSign) {

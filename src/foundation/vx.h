@@ -45,8 +45,8 @@ public:
     static std::string MakeLogString(std::string_view logObj, const std::vector<std::string>& replaces);
 
     template <class A0, class... A>
-        requires(!std::is_same_v<std::remove_cvref_t<A0>, std::vector<std::string>>)
-    static std::string MakeLogString(std::string_view logObj, const A0& first, const A&... rest) {
+    requires(!std::is_same_v<std::remove_cvref_t<A0>, std::vector<std::string>>) static std::string
+        MakeLogString(std::string_view logObj, const A0& first, const A&... rest) {
         return MakeLogString(logObj, std::vector<std::string>{ToText(first), ToText(rest)...});
     }
     static std::string MakeLogString(std::string_view logObj) { return MakeLogString(logObj, {}); }

@@ -2,6 +2,7 @@
 // Rounding and absolute values with the game's rules: exact halves round to the even neighbour.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace quorrel {
 
@@ -24,16 +25,18 @@ public:
 
     static int Ceiling(double v) { return ToInt(std::ceil(v)); }
 
-    // A whole double as int, saturating at the int range (NaN gives 0) instead of overflowing.
-    static int ToInt(double whole) {
-        if (!(whole == whole))
+    // A double truncated toward zero into I, saturating at I's range (NaN gives 0) instead of overflowing.
+    template <class I> static I TruncateSaturated(double v) {
+        if (std::isnan(v))
             return 0;
-        if (whole >= 2147483647.0)
-            return INT32_MAX;
-        if (whole <= -2147483648.0)
-            return INT32_MIN;
-        return static_cast<int>(whole);
+        double t = std::trunc(v);
+        if (t >= static_cast<double>(std::numeric_limits<I>::max()))
+            return std::numeric_limits<I>::max();
+        if (t <= static_cast<double>(std::numeric_limits<I>::min()))
+            return std::numeric_limits<I>::min();
+        return static_cast<I>(t);
     }
+    static int ToInt(double whole) { return TruncateSaturated<int>(whole); }
 };
 
 } // namespace quorrel

@@ -83,11 +83,17 @@ void VxTime::SetClock(std::shared_ptr<Clock> clock) {
     CurrentClock() = clock ? std::move(clock) : std::make_shared<SystemClock>();
 }
 
-Clock& VxTime::GetClock() { return *CurrentClock(); }
+Clock& VxTime::GetClock() {
+    return *CurrentClock();
+}
 
-double VxTime::GetTime() { return GetClock().UtcSecondsNow() - EPOCH; }
+double VxTime::GetTime() {
+    return GetClock().UtcSecondsNow() - EPOCH;
+}
 
-double VxTime::GetSeconds() { return GetTime(); }
+double VxTime::GetSeconds() {
+    return GetTime();
+}
 
 DHMS VxTime::GetDHMS(double secondsLeft) {
     if (std::isnan(secondsLeft))
@@ -153,9 +159,13 @@ bool VxTime::IsValidDate(int year, int month, int day) {
     return day <= length;
 }
 
-LocalDateTime LocalDateTime::Now() { return FromUtcSeconds(VxTime::GetTime()); }
+LocalDateTime LocalDateTime::Now() {
+    return FromUtcSeconds(VxTime::GetTime());
+}
 
-LocalDateTime LocalDateTime::MinValue() { return {}; }
+LocalDateTime LocalDateTime::MinValue() {
+    return {};
+}
 
 int64_t LocalDateTime::WallSeconds() const {
     return VxTime::DaysFromCivil(Year, Month, Day) * SecondsPerDay + Hour * 3600 + Minute * 60 + Second;
@@ -189,7 +199,9 @@ LocalDateTime LocalDateTime::FromTicks(int64_t ticks) {
     return FromWallSeconds(MinValue().WallSeconds() + FloorDiv(ticks, TicksPerSecond));
 }
 
-int64_t LocalDateTime::Ticks() const { return (WallSeconds() - MinValue().WallSeconds()) * TicksPerSecond; }
+int64_t LocalDateTime::Ticks() const {
+    return (WallSeconds() - MinValue().WallSeconds()) * TicksPerSecond;
+}
 
 double LocalDateTime::SecondsSince(const LocalDateTime& earlier) const {
     return static_cast<double>(WallSeconds() - earlier.WallSeconds());
@@ -222,15 +234,13 @@ bool LocalDateTime::TryParseInvariant(std::string_view text, LocalDateTime& out)
     if (text.find('/') != std::string_view::npos) {
         ok = ReadNumber(text, pos, 1, 2, t.Month) && ReadChar(text, pos, '/') && ReadNumber(text, pos, 1, 2, t.Day) &&
              ReadChar(text, pos, '/') && ReadNumber(text, pos, 4, 4, t.Year) && ReadChar(text, pos, ' ') &&
-             ReadNumber(text, pos, 1, 2, t.Hour) && ReadChar(text, pos, ':') &&
-             ReadNumber(text, pos, 2, 2, t.Minute) && ReadChar(text, pos, ':') &&
-             ReadNumber(text, pos, 2, 2, t.Second);
+             ReadNumber(text, pos, 1, 2, t.Hour) && ReadChar(text, pos, ':') && ReadNumber(text, pos, 2, 2, t.Minute) &&
+             ReadChar(text, pos, ':') && ReadNumber(text, pos, 2, 2, t.Second);
     } else {
         ok = ReadNumber(text, pos, 4, 4, t.Year) && ReadChar(text, pos, '-') && ReadNumber(text, pos, 2, 2, t.Month) &&
              ReadChar(text, pos, '-') && ReadNumber(text, pos, 2, 2, t.Day) && ReadChar(text, pos, 'T') &&
-             ReadNumber(text, pos, 2, 2, t.Hour) && ReadChar(text, pos, ':') &&
-             ReadNumber(text, pos, 2, 2, t.Minute) && ReadChar(text, pos, ':') &&
-             ReadNumber(text, pos, 2, 2, t.Second);
+             ReadNumber(text, pos, 2, 2, t.Hour) && ReadChar(text, pos, ':') && ReadNumber(text, pos, 2, 2, t.Minute) &&
+             ReadChar(text, pos, ':') && ReadNumber(text, pos, 2, 2, t.Second);
         if (ok && pos < text.size() && text[pos] == '.') {
             ++pos;
             int ignored;

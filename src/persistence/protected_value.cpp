@@ -9,6 +9,7 @@
 
 #include "foundation/text_form.h"
 #include "foundation/vx.h"
+#include "foundation/vx_math.h"
 
 namespace quorrel {
 
@@ -97,10 +98,16 @@ template <class H, class S, class T> Verdict<S> Check(const H& h, const char* ty
     return {value, fallback, intact};
 }
 
-std::string IntText(int32_t v) { return std::to_string(v); }
-std::string BitsText(int64_t bits) { return DoubleToText(std::bit_cast<double>(bits)); }
+std::string IntText(int32_t v) {
+    return std::to_string(v);
+}
+std::string BitsText(int64_t bits) {
+    return DoubleToText(std::bit_cast<double>(bits));
+}
 
-template <class J> std::string JsonTypeName(const J& j) { return j.type_name(); }
+template <class J> std::string JsonTypeName(const J& j) {
+    return j.type_name();
+}
 
 template <class S, class J> void ReadMember(const J& j, const char* typeName, const char* name, S& field) {
     auto it = j.find(name);
@@ -133,24 +140,14 @@ template <class J> void ReadFlag(const J& j, const char* typeName, const char* n
 }
 
 // Saved member names, in saved order, for each holder type.
-constexpr const char* IntNames[9] = {"__m_value",
-                                     "__m_value_comp",
-                                     "__m_value_rand",
-                                     "__m_value_checksum",
-                                     "__m_default_value",
-                                     "__m_default_value_comp",
-                                     "__m_default_value_rand",
-                                     "__m_default_value_checksum",
-                                     "__m_compromised"};
-constexpr const char* DoubleNames[9] = {"m_value",
-                                        "m_value_comp",
-                                        "m_value_rand",
-                                        "m_value_checksum",
-                                        "m_default_value",
-                                        "m_default_value_comp",
-                                        "m_default_value_rand",
-                                        "m_default_value_checksum",
-                                        "m_compromised"};
+constexpr const char* IntNames[9] = {
+    "__m_value",         "__m_value_comp",         "__m_value_rand",         "__m_value_checksum",
+    "__m_default_value", "__m_default_value_comp", "__m_default_value_rand", "__m_default_value_checksum",
+    "__m_compromised"};
+constexpr const char* DoubleNames[9] = {
+    "m_value",         "m_value_comp",         "m_value_rand",         "m_value_checksum",
+    "m_default_value", "m_default_value_comp", "m_default_value_rand", "m_default_value_checksum",
+    "m_compromised"};
 
 template <class J, class H> void WriteHolder(J& j, const H& h, const char* const (&names)[9]) {
     j = J::object();
@@ -184,7 +181,9 @@ template <class J, class H> void ReadHolder(const J& j, H& h, const char* typeNa
 
 } // namespace
 
-ProtectedInt::ProtectedInt(int32_t initialValue, int32_t defaultValue) { Repair(initialValue, defaultValue); }
+ProtectedInt::ProtectedInt(int32_t initialValue, int32_t defaultValue) {
+    Repair(initialValue, defaultValue);
+}
 
 void ProtectedInt::Repair(int32_t value, int32_t fallback) const {
     m_value = value;
@@ -207,9 +206,13 @@ int32_t ProtectedInt::DefaultValue() const {
     return verdict.Fallback;
 }
 
-std::string ProtectedInt::ToString() const { return std::to_string(Value()); }
+std::string ProtectedInt::ToString() const {
+    return std::to_string(Value());
+}
 
-ProtectedDouble::ProtectedDouble(double initialValue, double defaultValue) { Repair(initialValue, defaultValue); }
+ProtectedDouble::ProtectedDouble(double initialValue, double defaultValue) {
+    Repair(initialValue, defaultValue);
+}
 
 void ProtectedDouble::Repair(double value, double fallback) const {
     m_value = std::bit_cast<int64_t>(value);
@@ -233,14 +236,7 @@ double ProtectedDouble::DefaultValue() const {
 }
 
 int32_t ProtectedDouble::TruncateToInt32(double v) {
-    if (std::isnan(v))
-        return 0;
-    double t = std::trunc(v);
-    if (t >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (t <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(t);
+    return VxMath::TruncateSaturated<int32_t>(v);
 }
 
 ProtectedDouble::operator int16_t() const {
@@ -252,28 +248,33 @@ ProtectedDouble::operator char16_t() const {
 }
 
 ProtectedDouble::operator int64_t() const {
-    double v = Value();
-    if (std::isnan(v))
-        return 0;
-    double t = std::trunc(v);
-    if (t >= 9223372036854775807.0)
-        return std::numeric_limits<int64_t>::max();
-    if (t <= -9223372036854775808.0)
-        return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(t);
+    return VxMath::TruncateSaturated<int64_t>(Value());
 }
 
-std::string ProtectedDouble::ToString() const { return DoubleToText(Value()); }
+std::string ProtectedDouble::ToString() const {
+    return DoubleToText(Value());
+}
 
-void to_json(nlohmann::json& j, const ProtectedInt& v) { WriteHolder(j, v, IntNames); }
-void to_json(nlohmann::ordered_json& j, const ProtectedInt& v) { WriteHolder(j, v, IntNames); }
-void from_json(const nlohmann::json& j, ProtectedInt& v) { ReadHolder(j, v, "ProtectedInt", IntNames); }
-void from_json(const nlohmann::ordered_json& j, ProtectedInt& v) { ReadHolder(j, v, "ProtectedInt", IntNames); }
-void to_json(nlohmann::json& j, const ProtectedDouble& v) { WriteHolder(j, v, DoubleNames); }
-void to_json(nlohmann::ordered_json& j, const ProtectedDouble& v) { WriteHolder(j, v, DoubleNames); }
-void from_json(const nlohmann::json& j, ProtectedDouble& v) { ReadHolder(j, v, "ProtectedDouble", DoubleNames); }
-void from_json(const nlohmann::ordered_json& j, ProtectedDouble& v) {
+template <class Json> void to_json(Json& j, const ProtectedInt& v) {
+    WriteHolder(j, v, IntNames);
+}
+template <class Json> void from_json(const Json& j, ProtectedInt& v) {
+    ReadHolder(j, v, "ProtectedInt", IntNames);
+}
+template <class Json> void to_json(Json& j, const ProtectedDouble& v) {
+    WriteHolder(j, v, DoubleNames);
+}
+template <class Json> void from_json(const Json& j, ProtectedDouble& v) {
     ReadHolder(j, v, "ProtectedDouble", DoubleNames);
 }
+
+template void to_json(nlohmann::json&, const ProtectedInt&);
+template void to_json(nlohmann::ordered_json&, const ProtectedInt&);
+template void from_json(const nlohmann::json&, ProtectedInt&);
+template void from_json(const nlohmann::ordered_json&, ProtectedInt&);
+template void to_json(nlohmann::json&, const ProtectedDouble&);
+template void to_json(nlohmann::ordered_json&, const ProtectedDouble&);
+template void from_json(const nlohmann::json&, ProtectedDouble&);
+template void from_json(const nlohmann::ordered_json&, ProtectedDouble&);
 
 } // namespace quorrel

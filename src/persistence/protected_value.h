@@ -82,28 +82,44 @@ template <class T> T SafeMod(T a, T b) {
         return std::fmod(a, b);
     }
 }
-} // namespace detail
+// Postfix steps in terms of the holder's prefix ones.
+template <class H> struct PostfixSteps {
+    H operator++(int) {
+        H old = static_cast<H&>(*this);
+        ++static_cast<H&>(*this);
+        return old;
+    }
+    H operator--(int) {
+        H old = static_cast<H&>(*this);
+        --static_cast<H&>(*this);
+        return old;
+    }
+};
 
-class ProtectedInt {
-public:
-    // The nine saved members in their saved order; the saved names carry two leading underscores ("__m_value").
-    mutable int32_t m_value = 0;
-    mutable int32_t m_value_comp = 0;
-    mutable int32_t m_value_rand = 0;
-    mutable int32_t m_value_checksum = 0;
-    mutable int32_t m_default_value = 0;
-    mutable int32_t m_default_value_comp = 0;
-    mutable int32_t m_default_value_rand = 0;
-    mutable int32_t m_default_value_checksum = 0;
+// The nine saved members in their saved order. S is the stored word: the int itself, or a double's bit pattern.
+template <class S> struct ProtectedFields {
+    mutable S m_value = 0;
+    mutable S m_value_comp = 0;
+    mutable S m_value_rand = 0;
+    mutable S m_value_checksum = 0;
+    mutable S m_default_value = 0;
+    mutable S m_default_value_comp = 0;
+    mutable S m_default_value_rand = 0;
+    mutable S m_default_value_checksum = 0;
     // Kept for the saved layout; nothing sets it.
     mutable bool m_compromised = false;
+};
+} // namespace detail
 
+// Saved with two leading underscores on every member name ("__m_value").
+class ProtectedInt : public detail::ProtectedFields<int32_t>, public detail::PostfixSteps<ProtectedInt> {
+public:
     ProtectedInt() : ProtectedInt(0, 0) {}
     ProtectedInt(int32_t initialValue, int32_t defaultValue = 0);
     // From any other integer: the low 32 bits.
     template <std::integral T>
-        requires(!std::is_same_v<T, int32_t> && !std::is_same_v<T, bool>)
-    ProtectedInt(T v) : ProtectedInt(static_cast<int32_t>(v)) {}
+    requires(!std::is_same_v<T, int32_t> && !std::is_same_v<T, bool>) ProtectedInt(T v)
+        : ProtectedInt(static_cast<int32_t>(v)) {}
     template <std::floating_point T> ProtectedInt(T) = delete;
     ProtectedInt(bool) = delete;
 
@@ -151,7 +167,9 @@ public:
         using C = std::common_type_t<int32_t, T>;                                                                      \
         return FN(static_cast<C>(a), static_cast<C>(b.Value()));                                                       \
     }                                                                                                                  \
-    template <class R> ProtectedInt& operator OP##=(const R & b) { return *this = *this OP b; }
+    template <class R> ProtectedInt& operator OP##=(const R& b) {                                                      \
+        return *this = *this OP b;                                                                                     \
+    }
 
     QUORREL_PROTECTED_INT_BINARY(+, detail::WrapAdd)
     QUORREL_PROTECTED_INT_BINARY(-, detail::WrapSub)
@@ -170,7 +188,9 @@ public:
     template <detail::SmallInt T> friend ProtectedInt operator OP(T a, const ProtectedInt& b) {                        \
         return ProtectedInt(static_cast<int32_t>(a) OP b.Value());                                                     \
     }                                                                                                                  \
-    template <class R> ProtectedInt& operator OP##=(const R & b) { return *this = *this OP b; }
+    template <class R> ProtectedInt& operator OP##=(const R& b) {                                                      \
+        return *this = *this OP b;                                                                                     \
+    }
 
     QUORREL_PROTECTED_INT_BITWISE(&)
     QUORREL_PROTECTED_INT_BITWISE(|)
@@ -184,27 +204,35 @@ public:
     template <detail::SmallInt T> friend ProtectedInt operator>>(const ProtectedInt& a, T count) {
         return a.With(a.Value() >> (static_cast<int32_t>(count) & 31));
     }
-    template <detail::SmallInt T> ProtectedInt& operator<<=(T count) { return *this = *this << count; }
-    template <detail::SmallInt T> ProtectedInt& operator>>=(T count) { return *this = *this >> count; }
-
-    ProtectedInt operator-() const { return With(detail::WrapSub(0, Value())); }
-    ProtectedInt operator+() const { return *this; }
-    ProtectedInt operator~() const { return With(~Value()); }
-    ProtectedInt& operator++() { return *this = With(detail::WrapAdd(Value(), 1)); }
-    ProtectedInt& operator--() { return *this = With(detail::WrapSub(Value(), 1)); }
-    ProtectedInt operator++(int) {
-        ProtectedInt old = *this;
-        ++*this;
-        return old;
+    template <detail::SmallInt T> ProtectedInt& operator<<=(T count) {
+        return *this = *this << count;
     }
-    ProtectedInt operator--(int) {
-        ProtectedInt old = *this;
-        --*this;
-        return old;
+    template <detail::SmallInt T> ProtectedInt& operator>>=(T count) {
+        return *this = *this >> count;
+    }
+
+    ProtectedInt operator-() const {
+        return With(detail::WrapSub(0, Value()));
+    }
+    ProtectedInt operator+() const {
+        return *this;
+    }
+    ProtectedInt operator~() const {
+        return With(~Value());
+    }
+    using detail::PostfixSteps<ProtectedInt>::operator++;
+    using detail::PostfixSteps<ProtectedInt>::operator--;
+    ProtectedInt& operator++() {
+        return *this = With(detail::WrapAdd(Value(), 1));
+    }
+    ProtectedInt& operator--() {
+        return *this = With(detail::WrapSub(Value(), 1));
     }
 
     // Equal values compare equal whatever their check data.
-    friend bool operator==(const ProtectedInt& a, const ProtectedInt& b) { return a.Value() == b.Value(); }
+    friend bool operator==(const ProtectedInt& a, const ProtectedInt& b) {
+        return a.Value() == b.Value();
+    }
     friend std::strong_ordering operator<=>(const ProtectedInt& a, const ProtectedInt& b) {
         return a.Value() <=> b.Value();
     }
@@ -216,7 +244,7 @@ public:
     }
     template <detail::NumberType T> friend auto operator<=>(const ProtectedInt& a, T b) {
         if constexpr (std::is_integral_v<T>)
-            return std::cmp_less(a.Value(), b)   ? std::strong_ordering::less
+            return std::cmp_less(a.Value(), b)    ? std::strong_ordering::less
                    : std::cmp_equal(a.Value(), b) ? std::strong_ordering::equal
                                                   : std::strong_ordering::greater;
         else
@@ -227,26 +255,14 @@ private:
     void Repair(int32_t value, int32_t fallback) const;
 };
 
-class ProtectedDouble {
+// Value and fallback are stored as the double's IEEE-754 bit pattern.
+class ProtectedDouble : public detail::ProtectedFields<int64_t>, public detail::PostfixSteps<ProtectedDouble> {
 public:
-    // The nine saved members in their saved order; value and fallback hold the double's bit pattern.
-    mutable int64_t m_value = 0;
-    mutable int64_t m_value_comp = 0;
-    mutable int64_t m_value_rand = 0;
-    mutable int64_t m_value_checksum = 0;
-    mutable int64_t m_default_value = 0;
-    mutable int64_t m_default_value_comp = 0;
-    mutable int64_t m_default_value_rand = 0;
-    mutable int64_t m_default_value_checksum = 0;
-    // Kept for the saved layout; nothing sets it.
-    mutable bool m_compromised = false;
-
     ProtectedDouble() : ProtectedDouble(0.0, 0.0) {}
     ProtectedDouble(double initialValue, double defaultValue = 0.0);
     // From any integer: converted to the nearest double.
     template <std::integral T>
-        requires(!std::is_same_v<T, bool>)
-    ProtectedDouble(T v) : ProtectedDouble(static_cast<double>(v)) {}
+    requires(!std::is_same_v<T, bool>) ProtectedDouble(T v) : ProtectedDouble(static_cast<double>(v)) {}
     ProtectedDouble(bool) = delete;
 
     double Value() const;
@@ -263,9 +279,9 @@ public:
     // value truncated to int32, wider integers are refused, std::string is the default double text and
     // LocalDateTime is always the minimum date-time.
     template <class T>
-        requires(std::is_same_v<T, bool> || std::is_floating_point_v<T> || std::is_same_v<T, int8_t> ||
-                 std::is_same_v<T, uint8_t> || std::is_same_v<T, std::string> || std::is_same_v<T, LocalDateTime>)
-    T To() const {
+    requires(std::is_same_v<T, bool> || std::is_floating_point_v<T> || std::is_same_v<T, int8_t> ||
+             std::is_same_v<T, uint8_t> || std::is_same_v<T, std::string> || std::is_same_v<T, LocalDateTime>) T To()
+    const {
         double v = Value();
         if constexpr (std::is_same_v<T, bool>)
             return v > 0.0;
@@ -299,7 +315,9 @@ public:
     friend ProtectedDouble operator OP(const ProtectedInt& a, const ProtectedDouble& b) {                              \
         return ProtectedDouble(FN(static_cast<double>(a.Value()), b.Value()));                                         \
     }                                                                                                                  \
-    template <class R> ProtectedDouble& operator OP##=(const R & b) { return *this = *this OP b; }
+    template <class R> ProtectedDouble& operator OP##=(const R& b) {                                                   \
+        return *this = *this OP b;                                                                                     \
+    }
 
     QUORREL_PROTECTED_DOUBLE_BINARY(+, detail::WrapAdd)
     QUORREL_PROTECTED_DOUBLE_BINARY(-, detail::WrapSub)
@@ -308,23 +326,25 @@ public:
     QUORREL_PROTECTED_DOUBLE_BINARY(%, detail::SafeMod)
 #undef QUORREL_PROTECTED_DOUBLE_BINARY
 
-    ProtectedDouble operator-() const { return With(-Value()); }
-    ProtectedDouble operator+() const { return *this; }
-    ProtectedDouble& operator++() { return *this = With(Value() + 1.0); }
-    ProtectedDouble& operator--() { return *this = With(Value() - 1.0); }
-    ProtectedDouble operator++(int) {
-        ProtectedDouble old = *this;
-        ++*this;
-        return old;
+    ProtectedDouble operator-() const {
+        return With(-Value());
     }
-    ProtectedDouble operator--(int) {
-        ProtectedDouble old = *this;
-        --*this;
-        return old;
+    ProtectedDouble operator+() const {
+        return *this;
+    }
+    using detail::PostfixSteps<ProtectedDouble>::operator++;
+    using detail::PostfixSteps<ProtectedDouble>::operator--;
+    ProtectedDouble& operator++() {
+        return *this = With(Value() + 1.0);
+    }
+    ProtectedDouble& operator--() {
+        return *this = With(Value() - 1.0);
     }
 
     // IEEE-754 comparisons: NaN is unequal to everything, itself included.
-    friend bool operator==(const ProtectedDouble& a, const ProtectedDouble& b) { return a.Value() == b.Value(); }
+    friend bool operator==(const ProtectedDouble& a, const ProtectedDouble& b) {
+        return a.Value() == b.Value();
+    }
     friend std::partial_ordering operator<=>(const ProtectedDouble& a, const ProtectedDouble& b) {
         return a.Value() <=> b.Value();
     }
@@ -346,16 +366,12 @@ private:
     void Repair(double value, double fallback) const;
 };
 
-// The nine members in their saved order. Reading sets only the members present; a member of the wrong type or
-// range raises std::invalid_argument naming it.
-void to_json(nlohmann::json& j, const ProtectedInt& v);
-void to_json(nlohmann::ordered_json& j, const ProtectedInt& v);
-void from_json(const nlohmann::json& j, ProtectedInt& v);
-void from_json(const nlohmann::ordered_json& j, ProtectedInt& v);
-void to_json(nlohmann::json& j, const ProtectedDouble& v);
-void to_json(nlohmann::ordered_json& j, const ProtectedDouble& v);
-void from_json(const nlohmann::json& j, ProtectedDouble& v);
-void from_json(const nlohmann::ordered_json& j, ProtectedDouble& v);
+// The nine members in their saved order, for nlohmann::json and nlohmann::ordered_json. Reading sets only the
+// members present; a member of the wrong type or range raises std::invalid_argument naming it and changes nothing.
+template <class Json> void to_json(Json& j, const ProtectedInt& v);
+template <class Json> void from_json(const Json& j, ProtectedInt& v);
+template <class Json> void to_json(Json& j, const ProtectedDouble& v);
+template <class Json> void from_json(const Json& j, ProtectedDouble& v);
 
 } // namespace quorrel
 

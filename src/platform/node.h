@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -47,8 +48,7 @@ private:
 };
 
 // A pointer that reads as null once its object has been deleted.
-template <class T>
-class WeakRef {
+template <class T> class WeakRef {
 public:
     WeakRef() = default;
     WeakRef(T* object) : ptr(object), life(object ? object->LifeToken() : nullptr) {}
@@ -75,10 +75,8 @@ public:
     // True from Destroy (of it or of its node) until it is gone at the end of the frame.
     bool IsDestroying() const { return destroying; }
 
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
 
     RoutineHandle StartRoutine(Routine routine);
     void StopAllRoutines();
@@ -86,9 +84,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // dt is the scaled frame time.
-    virtual void Update(float dt);
-    virtual void LateUpdate();
+    // dt is the scaled frame time. Classes that do not override Update/LateUpdate cost the frame nothing.
+    virtual void Update(float /*dt*/) {}
+    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -105,10 +103,13 @@ private:
     bool started = false;
     bool enabledNotified = false; // OnEnable was the last of OnEnable/OnDisable to run
     bool destroying = false;
+    bool startQueued = false;
     bool noUpdate = false;     // the class does not override Update
     bool noLateUpdate = false; // nor LateUpdate
     int routineCount = 0;
-    uint32_t slot = 0; // index in the engine's creation-ordered list
+    uint32_t slot = 0;       // index in the engine's creation-ordered list
+    uint32_t updateSlot = 0; // index in its list of components with Update, when the class has one
+    uint32_t lateSlot = 0;   // likewise for LateUpdate
 };
 
 class Node final : public EngineObject {
@@ -178,23 +179,22 @@ public:
     void Rotate(Vector3 degrees) { SetLocalRotation(localRotation * Quaternion::Euler(degrees)); }
     void LookAt(Vector3 worldTarget, Vector3 up = Vector3::Up());
 
-    template <class T, class... A>
-    T* AddComponent(A&&... args) {
+    template <class T, class... A> T* AddComponent(A&&... args) {
         auto owned = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = owned.get();
+        owned->noUpdate = std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;
+        owned->noLateUpdate = std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
         Attach(std::move(owned));
         return raw;
     }
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (Component* c : components)
             if (auto* t = dynamic_cast<T*>(c))
                 return t;
         return nullptr;
     }
     // Depth first, this node first; inactive subtrees are skipped unless asked for.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy)
             return nullptr;
         if (T* t = GetComponent<T>())
@@ -204,19 +204,16 @@ public:
                 return t;
         return nullptr;
     }
-    template <class T>
-    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         out.clear();
         CollectInChildren(out, includeInactive);
     }
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren(out, includeInactive);
         return out;
     }
-    template <class T>
-    T* GetComponentInParent() const {
+    template <class T> T* GetComponentInParent() const {
         for (const Node* n = this; n; n = n->parent)
             if (T* t = n->GetComponent<T>())
                 return t;
@@ -228,11 +225,11 @@ private:
     friend class Engine;
     friend struct EngineState;
     friend class Scene;
+    friend class SceneManager;
     explicit Node(std::string name) : Name(std::move(name)) {}
     ~Node() override;
 
-    template <class T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy)
             return;
         for (Component* c : components)
@@ -249,7 +246,7 @@ private:
 
     Node* parent = nullptr;
     Scene* scene = nullptr;
-    std::vector<Node*> children; // owned
+    std::vector<Node*> children;        // owned
     std::vector<Component*> components; // owned
     Vector3 localPosition;
     Quaternion localRotation;
@@ -260,14 +257,13 @@ private:
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool destroying = false;
+    bool destroyQueued = false;
 };
 
-template <class T>
-T* Component::GetComponent() const {
+template <class T> T* Component::GetComponent() const {
     return node->GetComponent<T>();
 }
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return node->GetComponentInChildren<T>(includeInactive);
 }
 

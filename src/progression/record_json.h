@@ -186,8 +186,8 @@ template <class T> void Read(const nlohmann::json& json, T& value, const std::st
         Read(json, loaded, path);
         value = std::move(loaded);
     } else if constexpr (IsSharedPtr<T>::value) {
+        // Shared entries are never absent: a null keeps the entry as it is.
         if (json.is_null()) {
-            value.reset();
             return;
         }
         auto loaded =

@@ -123,7 +123,10 @@ TEST(CollectionSearch, ClosestAndExtremesPreferTheFirstOnTies) {
     std::vector<int> keys = {3, 5, 5, 1, 1};
     EXPECT_EQ(MaxBy(keys, [](int k) { return k; }) - keys.data(), 1);
     EXPECT_EQ(MinBy(keys, [](int k) { return k; }) - keys.data(), 3);
-    EXPECT_EQ(MaxBy(keys, [](int k) { return k; }, std::greater<>()) - keys.data(), 3);
+    EXPECT_EQ(MaxBy(
+                  keys, [](int k) { return k; }, std::greater<>()) -
+                  keys.data(),
+              3);
     std::vector<int> empty;
     EXPECT_EQ(MaxBy(empty, [](int k) { return k; }), nullptr);
 }
@@ -180,6 +183,12 @@ TEST(SliceView, EnumeratesItsRangeAndAssertsOnBadIndexes) {
               "Assertion failure: Tried to index with a value that was less than zero: -1");
     EXPECT_EQ(AssertionText([&] { (void)body[2]; }),
               "Assertion failure: Tried to index with a value that was greater than the length of the slice: 2");
+
+    Slice beyond(lines, 2, 5);
+    EXPECT_EQ(beyond.Count(), 3);
+    ASSERT_TRUE(beyond.MoveNext());
+    EXPECT_EQ(AssertionText([&] { beyond.MoveNext(); }),
+              "Assertion failure: Slice reached item 3 of a source with 3 items");
 }
 
 TEST(VxMathRound, HalvesGoToTheEvenNeighbour) {
@@ -187,9 +196,8 @@ TEST(VxMathRound, HalvesGoToTheEvenNeighbour) {
         double value;
         int expected;
     };
-    const std::vector<Case> cases = {{2.5, 2},   {3.5, 4},  {-2.5, -2}, {-3.5, -4}, {0.5, 0},
-                                     {1.5, 2},   {2.4, 2},  {2.6, 3},   {-0.4, 0},  {-2.6, -3},
-                                     {1e12, INT32_MAX}, {-1e12, INT32_MIN}};
+    const std::vector<Case> cases = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0},          {1.5, 2},
+                                     {2.4, 2}, {2.6, 3}, {-0.4, 0},  {-2.6, -3}, {1e12, INT32_MAX}, {-1e12, INT32_MIN}};
     for (const auto& c : cases) {
         EXPECT_EQ(VxMath::Round(c.value), c.expected) << c.value;
         if (std::abs(c.value) < 1e6) {

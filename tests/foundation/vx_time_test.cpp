@@ -44,13 +44,8 @@ TEST(VxTime, GetDHMSRoundsToMillisecondsAndKeepsTheSign) {
         DHMS expected;
     };
     const std::vector<Case> cases = {
-        {0, {0, 0, 0, 0}},
-        {59.9995, {0, 0, 1, 0}},
-        {59.9994, {0, 0, 0, 59}},
-        {90061, {1, 1, 1, 1}},
-        {-90061, {-1, -1, -1, -1}},
-        {-59.9996, {0, 0, -1, 0}},
-        {1e300, VxTime::GetDHMS(1e14)},
+        {0, {0, 0, 0, 0}},          {59.9995, {0, 0, 1, 0}},   {59.9994, {0, 0, 0, 59}},       {90061, {1, 1, 1, 1}},
+        {-90061, {-1, -1, -1, -1}}, {-59.9996, {0, 0, -1, 0}}, {1e300, VxTime::GetDHMS(1e14)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VxTime::GetDHMS(c.seconds), c.expected) << c.seconds;

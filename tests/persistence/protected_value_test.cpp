@@ -14,7 +14,9 @@ namespace quorrel {
 using nlohmann::ordered_json;
 
 template <class T>
-concept DoubleConvertsTo = requires(const ProtectedDouble& d) { d.template To<T>(); };
+concept DoubleConvertsTo = requires(const ProtectedDouble& d) {
+    d.template To<T>();
+};
 
 TEST(ProtectedIntOps, ArithmeticWrapsAndDivisionNeverFails) {
     const int32_t Min = std::numeric_limits<int32_t>::min(), Max = std::numeric_limits<int32_t>::max();
@@ -190,10 +192,14 @@ TEST(ProtectedJson, MissingMembersKeepTheirValuesAndBadMembersAreRefused) {
     };
     const std::vector<Case> cases = {
         {ordered_json(5), "ProtectedInt must be a JSON object, found number"},
-        {ordered_json{{"__m_value", "7"}}, "ProtectedInt member \"__m_value\" must be an integer that fits 32 bits, found string"},
-        {ordered_json{{"__m_value_rand", 1.5}}, "ProtectedInt member \"__m_value_rand\" must be an integer that fits 32 bits, found 1.5"},
-        {ordered_json{{"__m_value", 1LL << 40}}, "ProtectedInt member \"__m_value\" must be an integer that fits 32 bits, found 1099511627776"},
-        {ordered_json{{"__m_compromised", 0}}, "ProtectedInt member \"__m_compromised\" must be a boolean, found number"},
+        {ordered_json{{"__m_value", "7"}},
+         "ProtectedInt member \"__m_value\" must be an integer that fits 32 bits, found string"},
+        {ordered_json{{"__m_value_rand", 1.5}},
+         "ProtectedInt member \"__m_value_rand\" must be an integer that fits 32 bits, found 1.5"},
+        {ordered_json{{"__m_value", 1LL << 40}},
+         "ProtectedInt member \"__m_value\" must be an integer that fits 32 bits, found 1099511627776"},
+        {ordered_json{{"__m_compromised", 0}},
+         "ProtectedInt member \"__m_compromised\" must be a boolean, found number"},
     };
     for (const auto& c : cases) {
         ProtectedInt kept(11, 4);
@@ -219,20 +225,26 @@ TEST(ProtectedTamper, HandEditedValuesNoLongerReadAsTheEdit) {
     const std::vector<Case> cases = {
         {"untouched", [](ordered_json&) {}, 7},
         {"value edited", [](ordered_json& j) { j["__m_value"] = 999999; }, 7},
-        {"value and its comp edited", [](ordered_json& j) {
+        {"value and its comp edited",
+         [](ordered_json& j) {
              j["__m_value"] = 999999;
              j["__m_value_comp"] = 123;
-         }, 3},
-        {"everything of the value edited", [](ordered_json& j) {
+         },
+         3},
+        {"everything of the value edited",
+         [](ordered_json& j) {
              j["__m_value"] = 999999;
              j["__m_value_comp"] = 0;
              j["__m_value_rand"] = 0;
              j["__m_value_checksum"] = 0;
-         }, 3},
-        {"value and fallback broken", [](ordered_json& j) {
+         },
+         3},
+        {"value and fallback broken",
+         [](ordered_json& j) {
              j["__m_value_checksum"] = 1;
              j["__m_default_value_checksum"] = 1;
-         }, 0},
+         },
+         0},
     };
     for (const auto& c : cases) {
         ordered_json j = ProtectedInt(7, 3);

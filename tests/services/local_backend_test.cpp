@@ -2,6 +2,9 @@
 
 #include <regex>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "foundation/log_stream.h"
 #include "platform/services/local_backend.h"
 #include "platform/services/local_social.h"
@@ -12,12 +15,12 @@ namespace quorrel {
 namespace {
 
 using nlohmann::json;
-using testing::ManualClock;
 using testing::TempFolder;
+using testing::TestClock;
 
 // One local backend over a store file, with the answers of its calls collected.
 struct Backend {
-    explicit Backend(const std::string& storeFile, ManualClock clock = {}, std::uint64_t seed = 7) {
+    explicit Backend(const std::string& storeFile, TestClock clock = {}, std::uint64_t seed = 7) {
         LocalBackendOptions options;
         options.StoreFile = storeFile;
         options.TitleId = "T1TLE";
@@ -156,7 +159,7 @@ TEST_F(LocalBackendTest, AnswersArriveOnlyFromPumpAfterTheDelay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.delay.Frames);
         TempFolder caseFolder;
-        ManualClock clock;
+        TestClock clock;
         Backend b(caseFolder.File("backend.json"), clock);
         b.backend->SetDelay(c.delay);
         b.LoginDevice("device-a");
@@ -201,7 +204,7 @@ TEST_F(LocalBackendTest, CallsWithoutLoginRefuseAtOnce) {
 }
 
 TEST_F(LocalBackendTest, UserDataRoundTripsBetweenTwoDevicesSharingOneStore) {
-    ManualClock clock;
+    TestClock clock;
     Backend phone(store, clock);
     std::string id = phone.LoggedIn("device-a");
     bool saved = false;
@@ -233,6 +236,30 @@ TEST_F(LocalBackendTest, UserDataRoundTripsBetweenTwoDevicesSharingOneStore) {
     EXPECT_EQ(read["latest_device_id"].Value, "device-b");
     EXPECT_DOUBLE_EQ(read["latest_device_id"].LastUpdated, 1060.0);
     EXPECT_EQ(phone.backend->StoredUserData(id).size(), 2u);
+}
+
+TEST_F(LocalBackendTest, TwoProcessesWritingOneStoreLoseNoUpdate) {
+    std::string id = Backend(store).LoggedIn("device-a");
+    constexpr int Writes = 25;
+    std::vector<pid_t> children;
+    for (const char* device : {"phone", "tablet"}) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Backend b(store, {}, device[0]);
+            b.LoggedIn("device-a");
+            for (int i = 0; i < Writes; ++i)
+                b.backend->UpdateUserData({{std::string(device) + std::to_string(i), "x"}}, nullptr, nullptr);
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(Backend(store).backend->StoredUserData(id).size(), 2u * Writes);
 }
 
 TEST_F(LocalBackendTest, CustomDataOfTheLoginComesBackInAnswerAndError) {

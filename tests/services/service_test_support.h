@@ -46,7 +46,7 @@ private:
 };
 
 // Seconds that move only when the test says so.
-struct ManualClock {
+struct TestClock {
     std::shared_ptr<double> Now = std::make_shared<double>(1000.0);
     ServiceClock Clock() const {
         return [now = Now] { return *now; };

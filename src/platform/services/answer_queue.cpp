@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "foundation/vx_time.h"
+
 namespace quorrel {
 
 double SteadySeconds() {
@@ -11,8 +13,7 @@ double SteadySeconds() {
 }
 
 double WallClockSeconds() {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return VxTime::GetTime();
 }
 
 AnswerQueue::AnswerQueue(ServiceClock clock) : clock(clock ? std::move(clock) : ServiceClock(SteadySeconds)) {}

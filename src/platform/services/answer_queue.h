@@ -12,7 +12,7 @@ using ServiceClock = std::function<double()>;
 
 // Seconds of real (steady) time since an arbitrary start.
 double SteadySeconds();
-// Seconds since 1970-01-01 UTC from the device clock.
+// Seconds since 1970-01-01 UTC from the game's wall clock (VxTime), so tests that move it move the services too.
 double WallClockSeconds();
 
 // How long an answer waits: at least Frames pumps (never fewer than one) and at least Seconds on the clock.

@@ -66,50 +66,65 @@ void LocalAdMediation::LoadRewarded() {
         options.LoadSeconds);
 }
 
-bool LocalAdMediation::TakeShowError(AdError& error) {
-    if (!nextShowError)
+bool LocalAdMediation::RefuseShow(bool ready, ServiceEvent<AdError>& failed) {
+    AdError error;
+    if (ready && !showing && !nextShowError)
         return false;
-    error = *nextShowError;
-    nextShowError.reset();
+    if (ready && !showing)
+        error = *std::exchange(nextShowError, std::nullopt);
+    else
+        error = started ? NoFill : NotStarted;
+    Log("show failed: " + error.ToString());
+    Later([&failed, error] { failed.Raise(error); });
     return true;
 }
 
-void LocalAdMediation::ShowRewardedVideo(const std::string& placementName) {
-    AdError error;
-    if (!rewardedAvailable || showing || TakeShowError(error)) {
-        if (!rewardedAvailable || showing)
-            error = started ? NoFill : NotStarted;
-        Log("rewarded video for " + placementName + " failed: " + error.ToString());
-        Later([this, error] { OnRewardedVideoShowFailed.Raise(error); });
-        return;
-    }
-    rewardedAvailable = false;
-    showing = ShowingTestAd{AdUnit::REWARDED_VIDEO, placementName, options.PlaySeconds};
+bool LocalAdMediation::RefuseLoad(ServiceEvent<AdError>& failed) {
+    if (started && hasFill)
+        return false;
+    AdError error = started ? NoFill : NotStarted;
+    Later([&failed, error] { failed.Raise(error); });
+    return true;
+}
+
+void LocalAdMediation::Play(AdUnit unit, const std::string& placement, std::function<void()> opened,
+                            std::function<void()> closed) {
+    showing = ShowingTestAd{unit, placement, options.PlaySeconds};
     showEndsAt = events.Now() + options.PlaySeconds;
     ++adsShown;
-    bool reward = !skipNextReward;
-    skipNextReward = false;
-    Log("playing rewarded video for " + placementName);
-    Later([this] {
-        OnRewardedVideoOpened.Raise();
-        OnRewardedVideoAvailabilityChanged.Raise(false);
-    });
+    Log("playing " + (placement.empty() ? std::string("an interstitial") : placement));
+    Later(std::move(opened));
     Later(
-        [this, placementName, reward] {
-            if (reward)
-                OnRewardedVideoRewarded.Raise(placementName);
-            Finish(AdUnit::REWARDED_VIDEO);
-            OnRewardedVideoClosed.Raise();
+        [this, unit, closed = std::move(closed)] {
+            showing.reset();
+            if (unit == AdUnit::REWARDED_VIDEO)
+                LoadRewarded();
+            closed();
         },
         options.PlaySeconds);
 }
 
-void LocalAdMediation::LoadInterstitial() {
-    if (!started || !hasFill) {
-        AdError error = started ? NoFill : NotStarted;
-        Later([this, error] { OnInterstitialLoadFailed.Raise(error); });
+void LocalAdMediation::ShowRewardedVideo(const std::string& placementName) {
+    if (RefuseShow(rewardedAvailable, OnRewardedVideoShowFailed))
         return;
-    }
+    rewardedAvailable = false;
+    bool reward = !std::exchange(skipNextReward, false);
+    Play(
+        AdUnit::REWARDED_VIDEO, placementName,
+        [this] {
+            OnRewardedVideoOpened.Raise();
+            OnRewardedVideoAvailabilityChanged.Raise(false);
+        },
+        [this, placementName, reward] {
+            if (reward)
+                OnRewardedVideoRewarded.Raise(placementName);
+            OnRewardedVideoClosed.Raise();
+        });
+}
+
+void LocalAdMediation::LoadInterstitial() {
+    if (RefuseLoad(OnInterstitialLoadFailed))
+        return;
     Later(
         [this] {
             interstitialReady = true;
@@ -119,36 +134,21 @@ void LocalAdMediation::LoadInterstitial() {
 }
 
 void LocalAdMediation::ShowInterstitial() {
-    AdError error;
-    if (!interstitialReady || showing || TakeShowError(error)) {
-        if (!interstitialReady || showing)
-            error = started ? NoFill : NotStarted;
-        Later([this, error] { OnInterstitialShowFailed.Raise(error); });
+    if (RefuseShow(interstitialReady, OnInterstitialShowFailed))
         return;
-    }
     interstitialReady = false;
-    showing = ShowingTestAd{AdUnit::INTERSTITIAL, "", options.PlaySeconds};
-    showEndsAt = events.Now() + options.PlaySeconds;
-    ++adsShown;
-    Log("playing interstitial");
-    Later([this] {
-        OnInterstitialOpened.Raise();
-        OnInterstitialShowSucceeded.Raise();
-    });
-    Later(
+    Play(
+        AdUnit::INTERSTITIAL, "",
         [this] {
-            Finish(AdUnit::INTERSTITIAL);
-            OnInterstitialClosed.Raise();
+            OnInterstitialOpened.Raise();
+            OnInterstitialShowSucceeded.Raise();
         },
-        options.PlaySeconds);
+        [this] { OnInterstitialClosed.Raise(); });
 }
 
 void LocalAdMediation::LoadBanner(BannerPosition) {
-    if (!started || !hasFill) {
-        AdError error = started ? NoFill : NotStarted;
-        Later([this, error] { OnBannerLoadFailed.Raise(error); });
+    if (RefuseLoad(OnBannerLoadFailed))
         return;
-    }
     bannerWanted = true;
     Later(
         [this] {
@@ -164,23 +164,10 @@ void LocalAdMediation::HideBanner() {
 }
 
 void LocalAdMediation::ShowOfferwall(const std::string& placementName) {
-    AdError error;
-    if (!offerwallAvailable || showing || TakeShowError(error)) {
-        if (!offerwallAvailable || showing)
-            error = started ? NoFill : NotStarted;
-        Later([this, error] { OnOfferwallShowFailed.Raise(error); });
+    if (RefuseShow(offerwallAvailable, OnOfferwallShowFailed))
         return;
-    }
-    showing = ShowingTestAd{AdUnit::OFFERWALL, placementName, options.PlaySeconds};
-    showEndsAt = events.Now() + options.PlaySeconds;
-    Log("showing the offer wall " + placementName);
-    Later([this] { OnOfferwallOpened.Raise(); });
-    Later(
-        [this] {
-            Finish(AdUnit::OFFERWALL);
-            OnOfferwallClosed.Raise();
-        },
-        options.PlaySeconds);
+    Play(
+        AdUnit::OFFERWALL, placementName, [this] { OnOfferwallOpened.Raise(); }, [this] { OnOfferwallClosed.Raise(); });
 }
 
 void LocalAdMediation::GetOfferwallCredits() {
@@ -197,12 +184,6 @@ void LocalAdMediation::GetOfferwallCredits() {
                                               {"totalCredits", std::to_string(totalCredits)},
                                               {"totalCreditsFlag", "False"}};
     Later([this, credit] { OnOfferwallCredited.Raise(credit); });
-}
-
-void LocalAdMediation::Finish(AdUnit unit) {
-    showing.reset();
-    if (unit == AdUnit::REWARDED_VIDEO)
-        LoadRewarded();
 }
 
 std::optional<ShowingTestAd> LocalAdMediation::Showing() const {

@@ -1,6 +1,7 @@
 #pragma once
 // The embedded default ad service: test ads that "play" for a while of real time and then reward, with the
 // availability and the events a real mediation service raises. Tests switch availability and outcomes.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,8 +62,11 @@ public:
 private:
     void Later(std::function<void()> event, double seconds = 0);
     void LoadRewarded();
-    bool TakeShowError(AdError& error);
-    void Finish(AdUnit unit);
+    // True (and the failure event queued) when a show cannot start.
+    bool RefuseShow(bool ready, ServiceEvent<AdError>& failed);
+    bool RefuseLoad(ServiceEvent<AdError>& failed);
+    // Puts a test ad on screen: `opened` on the next frame, `closed` once it has played.
+    void Play(AdUnit unit, const std::string& placement, std::function<void()> opened, std::function<void()> closed);
 
     LocalAdOptions options;
     AnswerQueue events;

@@ -1,11 +1,16 @@
 #include "platform/services/local_backend.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <random>
 #include <variant>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "foundation/log_stream.h"
 #include "platform/services/durable_file.h"
@@ -52,38 +57,40 @@ std::optional<double> ParseUtcTime(const std::string& text) {
     return static_cast<double>(timegm(&tm));
 }
 
-std::map<std::string, std::string> LoadTitleData(const std::string& file) {
-    std::map<std::string, std::string> data;
+// A packaged JSON file of the kind `isKind` accepts; none (and an error naming the file) otherwise.
+std::optional<json> ReadPackagedJson(const std::string& file, const std::string& what, bool (json::*isKind)() const,
+                                     const char* kindName) {
     std::string text, error;
     FileRead read = ReadWholeFile(file, text, error);
     if (read != FileRead::OK) {
-        Log(LogLevel::Error, "Title data " + file + ": " + (read == FileRead::MISSING ? "file not found" : error));
-        return data;
+        Log(LogLevel::Error, what + " " + file + ": " + (read == FileRead::MISSING ? "file not found" : error));
+        return std::nullopt;
     }
     json doc = json::parse(text, nullptr, false);
-    if (!doc.is_object()) {
-        Log(LogLevel::Error, "Title data " + file + ": not a JSON object");
-        return data;
+    if (!(doc.*isKind)()) {
+        Log(LogLevel::Error, what + " " + file + ": not a JSON " + kindName);
+        return std::nullopt;
     }
+    return doc;
+}
+
+std::map<std::string, std::string> LoadTitleData(const std::string& file) {
+    std::map<std::string, std::string> data;
+    std::optional<json> doc = ReadPackagedJson(file, "Title data", &json::is_object, "object");
+    if (!doc)
+        return data;
     // Title data values are texts; an object or array in the file stands for its compact JSON text.
-    for (const auto& [key, value] : doc.items())
+    for (const auto& [key, value] : doc->items())
         data[key] = value.is_string() ? value.get<std::string>() : value.dump();
     return data;
 }
 
 std::vector<TitleNewsItem> LoadNews(const std::string& file) {
     std::vector<TitleNewsItem> news;
-    std::string text, error;
-    FileRead read = ReadWholeFile(file, text, error);
-    if (read != FileRead::OK) {
-        Log(LogLevel::Error, "Title news " + file + ": " + (read == FileRead::MISSING ? "file not found" : error));
+    std::optional<json> packaged = ReadPackagedJson(file, "Title news", &json::is_array, "array");
+    if (!packaged)
         return news;
-    }
-    json doc = json::parse(text, nullptr, false);
-    if (!doc.is_array()) {
-        Log(LogLevel::Error, "Title news " + file + ": not a JSON array");
-        return news;
-    }
+    const json& doc = *packaged;
     for (size_t i = 0; i < doc.size(); ++i) {
         const json& item = doc[i];
         std::string where = "Title news " + file + " item " + std::to_string(i);
@@ -156,6 +163,27 @@ void SetCustomData(LoginResult& result, const json& customData) {
     result.CustomData = customData;
 }
 template <class T> void SetCustomData(T&, const json&) {}
+
+// Holds other processes off the store between its read and its write, so that two devices sharing one store
+// never lose each other's updates. Without a lock file (an unwritable folder) the write fails anyway.
+class StoreLock {
+public:
+    explicit StoreLock(const std::string& storeFile)
+        : fd(::open((storeFile + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd >= 0)
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~StoreLock() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    int fd;
+};
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -233,6 +261,7 @@ struct LocalBackend::State {
 
     // Reads the store, lets `change` alter the logged-in player's record and writes the store back.
     template <class T> Outcome<T> ChangePlayer(const std::function<T(json& player)>& change) {
+        StoreLock lock(options.StoreFile);
         Outcome<json> store = ReadStore();
         if (auto* error = std::get_if<BackendError>(&store))
             return *error;
@@ -249,6 +278,7 @@ struct LocalBackend::State {
                                const PlayerInfoRequest& info) {
         if (titleId.empty())
             return MakeError(400, "InvalidTitleId", "The title id is not set");
+        StoreLock lock(options.StoreFile);
         Outcome<json> store = ReadStore();
         if (auto* error = std::get_if<BackendError>(&store))
             return *error;
@@ -339,30 +369,20 @@ struct LocalBackend::State {
         return false;
     }
 
-    bool RegisterPush(const char* call, const std::string& platform, const std::string& deviceToken,
-                      bool sendConfirmation, const std::string& confirmationMessage, OnDone onSuccess,
-                      OnError onError) {
+    // A call that changes the logged-in player's record and answers with nothing but success; `refusal`, when
+    // set, is its answer instead and nothing changes.
+    bool WritePlayer(const std::string& call, std::optional<BackendError> refusal,
+                     const std::function<void(json& player, double now)>& change, OnDone onSuccess, OnError onError) {
         if (!NeedsLogin(call))
             return false;
         Call<Done>(
             call, json(),
             [&]() -> Outcome<Done> {
-                if (deviceToken.empty())
-                    return MakeError(400, "InvalidParams", "The device token is empty");
+                if (refusal)
+                    return *refusal;
                 double now = options.WallClock();
                 return ChangePlayer<Done>([&](json& player) {
-                    json& registrations = player["PushRegistrations"];
-                    if (!registrations.is_array())
-                        registrations = json::array();
-                    json kept = json::array();
-                    for (const auto& r : registrations)
-                        if (r.value("Platform", "") != platform || r.value("DeviceToken", "") != deviceToken)
-                            kept.push_back(r);
-                    registrations = std::move(kept);
-                    registrations.push_back(
-                        {{"Platform", platform}, {"DeviceToken", deviceToken}, {"RegisteredAt", now}});
-                    if (sendConfirmation)
-                        Log(LogLevel::Info, "Local backend push to " + platform + " device: " + confirmationMessage);
+                    change(player, now);
                     return Done{};
                 });
             },
@@ -372,6 +392,27 @@ struct LocalBackend::State {
             },
             std::move(onError));
         return true;
+    }
+
+    bool RegisterPush(const char* call, const std::string& platform, const std::string& deviceToken,
+                      bool sendConfirmation, const std::string& confirmationMessage, OnDone onSuccess,
+                      OnError onError) {
+        std::optional<BackendError> refusal;
+        if (deviceToken.empty())
+            refusal = MakeError(400, "InvalidParams", "The device token is empty");
+        return WritePlayer(
+            call, refusal,
+            [&](json& player, double now) {
+                json kept = json::array();
+                for (const auto& r : player.value("PushRegistrations", json::array()))
+                    if (r.value("Platform", "") != platform || r.value("DeviceToken", "") != deviceToken)
+                        kept.push_back(r);
+                kept.push_back({{"Platform", platform}, {"DeviceToken", deviceToken}, {"RegisteredAt", now}});
+                player["PushRegistrations"] = std::move(kept);
+                if (sendConfirmation)
+                    Log(LogLevel::Info, "Local backend push to " + platform + " device: " + confirmationMessage);
+            },
+            std::move(onSuccess), std::move(onError));
     }
 
     // The store read afresh for inspection; an unreadable one reads as empty.
@@ -454,24 +495,13 @@ bool LocalBackend::GetUserData(const std::string& playFabId, const std::vector<s
 }
 
 bool LocalBackend::UpdateUserData(const std::map<std::string, std::string>& data, OnDone onSuccess, OnError onError) {
-    if (!state->NeedsLogin("UpdateUserData"))
-        return false;
-    state->Call<Done>(
-        "UpdateUserData", json(),
-        [&] {
-            double now = state->options.WallClock();
-            return state->ChangePlayer<Done>([&](json& player) {
-                for (const auto& [key, value] : data)
-                    player["UserData"][key] = {{"Value", value}, {"LastUpdated", now}};
-                return Done{};
-            });
+    return state->WritePlayer(
+        "UpdateUserData", std::nullopt,
+        [&](json& player, double now) {
+            for (const auto& [key, value] : data)
+                player["UserData"][key] = {{"Value", value}, {"LastUpdated", now}};
         },
-        [onSuccess = std::move(onSuccess)](const Done&) {
-            if (onSuccess)
-                onSuccess();
-        },
-        std::move(onError));
-    return true;
+        std::move(onSuccess), std::move(onError));
 }
 
 bool LocalBackend::GetTitleData(const std::vector<std::string>& keys,
@@ -521,23 +551,13 @@ bool LocalBackend::ExecuteCloudScript(const CloudScriptRequest& request, OnResul
 
 bool LocalBackend::UpdatePlayerStatistics(const std::vector<StatisticUpdate>& statistics, OnDone onSuccess,
                                           OnError onError) {
-    if (!state->NeedsLogin("UpdatePlayerStatistics"))
-        return false;
-    state->Call<Done>(
-        "UpdatePlayerStatistics", json(),
-        [&] {
-            return state->ChangePlayer<Done>([&](json& player) {
-                for (const auto& update : statistics)
-                    player["Statistics"][update.StatisticName] = update.Value;
-                return Done{};
-            });
+    return state->WritePlayer(
+        "UpdatePlayerStatistics", std::nullopt,
+        [&](json& player, double) {
+            for (const auto& update : statistics)
+                player["Statistics"][update.StatisticName] = update.Value;
         },
-        [onSuccess = std::move(onSuccess)](const Done&) {
-            if (onSuccess)
-                onSuccess();
-        },
-        std::move(onError));
-    return true;
+        std::move(onSuccess), std::move(onError));
 }
 
 bool LocalBackend::AndroidDevicePushNotificationRegistration(const std::string& deviceToken, bool sendConfirmation,

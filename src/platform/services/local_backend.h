@@ -21,7 +21,7 @@ struct LocalBackendOptions {
     std::string TitleId = "";  // set later by the game when empty
     AnswerDelay Delay{};       // how long every answer takes
     ServiceClock Clock;        // measures Delay; steady time when empty
-    ServiceClock WallClock;    // stamps LastUpdated and news; the device clock when empty
+    ServiceClock WallClock;    // stamps LastUpdated and new accounts; the game's wall clock when empty
     std::uint64_t Seed = 0;    // player ids and session tickets; 0: from the device's random source
 };
 

@@ -38,7 +38,7 @@ std::shared_ptr<ILocalNotifications> MakeOfflineNotifications();
 
 struct LocalNotificationOptions {
     std::string RegistrationId = "local-push-token"; // handed over after Initialize; empty: none
-    ServiceClock WallClock;                          // stamps ScheduledAt; the device clock when empty
+    ServiceClock WallClock;                          // stamps ScheduledAt; the game's wall clock when empty
 };
 
 struct ScheduledNotification {

@@ -94,10 +94,12 @@ LocalServices MakeLocalServices(const LocalServicesOptions& options) {
     backend.StoreFile = options.BackendFile.empty() ? LocalBackendFile(options.SaveFolder) : options.BackendFile;
     backend.TitleDataFile = Under(options.DataFolder, "title_data.json");
     backend.NewsFile = Under(options.DataFolder, "news.json");
+    backend.Delay = options.BackendDelay;
     services.Backend = MakeLocalBackend(std::move(backend));
 
     LocalSocialOptions social;
     social.UserId = options.UserId;
+    social.HasUser = options.HasSocialUser;
     services.Social = std::make_shared<LocalSocialPlatform>(social);
 
     LocalAdOptions ads;

@@ -7,6 +7,7 @@
 
 #include "platform/services/ads.h"
 #include "platform/services/analytics_sink.h"
+#include "platform/services/answer_queue.h"
 #include "platform/services/backend.h"
 #include "platform/services/crash_reporter.h"
 #include "platform/services/notifications.h"
@@ -59,6 +60,8 @@ struct LocalServicesOptions {
     std::string DataFolder;  // packaged title data and news
     std::string BackendFile; // overrides <SaveFolder>/local_backend.json, to share one backend between devices
     std::string UserId = "local-player"; // the platform account of the local game service
+    bool HasSocialUser = true;           // false: a device without the game service
+    AnswerDelay BackendDelay{};          // how long every backend answer takes
     double AdPlaySeconds = 3;
 };
 

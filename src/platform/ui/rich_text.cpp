@@ -272,6 +272,14 @@ std::vector<TextRun> ClipVisibleCharacters(const std::vector<TextRun>& runs, int
     return out;
 }
 
+void RichTextContent::Set(std::string_view text) {
+    if (text == source)
+        return;
+    source = std::string(text);
+    runs = ParseRichText(source);
+    characterCount = CountVisibleCharacters(runs);
+}
+
 std::string StripRichText(std::string_view text) {
     std::string out;
     for (const TextRun& run : ParseRichText(text))

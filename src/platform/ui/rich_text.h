@@ -38,6 +38,20 @@ int CountVisibleCharacters(const std::vector<TextRun>& runs);
 // The first `count` visible characters (all of them when count < 0), as a typewriter shows them.
 std::vector<TextRun> ClipVisibleCharacters(const std::vector<TextRun>& runs, int count);
 
+// A text with its parsed runs, parsed again only when it changes.
+class RichTextContent {
+public:
+    void Set(std::string_view text);
+    const std::string& Source() const { return source; }
+    const std::vector<TextRun>& Runs() const { return runs; }
+    int CharacterCount() const { return characterCount; }
+
+private:
+    std::string source;
+    std::vector<TextRun> runs;
+    int characterCount = 0;
+};
+
 // The text without any tag that the parser understands (sprites dropped); for logs and tests.
 std::string StripRichText(std::string_view text);
 
