@@ -16,14 +16,9 @@ using testing::BootedGame;
 // Records every loading line in the order it was shown.
 std::vector<std::string> RunStartupRecordingLines(BootedGame& game) {
     std::vector<std::string> lines;
-    game.Host->RunUntil(
-        [&] {
-            auto* lifeCycle = game.Host->LifeCycle();
-            if (lifeCycle && (lines.empty() || lines.back() != lifeCycle->LoadingText))
-                lines.push_back(lifeCycle->LoadingText);
-            return lifeCycle && (lifeCycle->StartedUp() || !lifeCycle->FatalError.empty());
-        },
-        6000);
+    game.Host->Step();
+    game.Host->LifeCycle()->OnLoadingText.Subscribe([&](const std::string& line) { lines.push_back(line); });
+    game.Host->RunStartup(6000);
     return lines;
 }
 
@@ -34,13 +29,9 @@ TEST(LifeCycle, StartUpNarratesItsStepsInOrderAndEntersWorld1) {
     ASSERT_TRUE(lifeCycle->FatalError.empty()) << lifeCycle->FatalError;
     const std::vector<std::string> expected = {
         "Connecting to social backend...", "Loading Game Settings...", "Initializing Configurations...",
-        "Loading player data...",          "Loading scene...",         "Done!"};
-    // Every expected line shows, in this order (lines that pass within one frame may be skipped by polling).
-    size_t at = 0;
-    for (auto& line : lines)
-        if (at < expected.size() && line == expected[at])
-            ++at;
-    EXPECT_GE(at, 4u) << "lines seen: " << ::testing::PrintToString(lines);
+        "Loading player data...",          "Loading player data...",   "Loading scene...",
+        "Initializing libraries...",       "Done!"};
+    EXPECT_EQ(lines, expected);
     EXPECT_EQ(lifeCycle->VersionText, std::string("Version: ") + QUORREL_VERSION);
     ASSERT_NE(Game::TryInstance(), nullptr);
     EXPECT_EQ(Game::Instance()->CurrentWorld->Id, "world1");
