@@ -16,7 +16,6 @@ using testing::BootedGame;
 // Records every loading line in the order it was shown.
 std::vector<std::string> RunStartupRecordingLines(BootedGame& game) {
     std::vector<std::string> lines;
-    game.Host->Step();
     game.Host->LifeCycle()->OnLoadingText.Subscribe([&](const std::string& line) { lines.push_back(line); });
     game.Host->RunStartup(6000);
     return lines;
@@ -28,7 +27,7 @@ TEST(LifeCycle, StartUpNarratesItsStepsInOrderAndEntersWorld1) {
     auto* lifeCycle = game.Host->LifeCycle();
     ASSERT_TRUE(lifeCycle->FatalError.empty()) << lifeCycle->FatalError;
     const std::vector<std::string> expected = {
-        "Connecting to social backend...", "Loading Game Settings...", "Initializing Configurations...",
+        "Loading...", "Connecting to social backend...", "Loading Game Settings...", "Initializing Configurations...",
         "Loading player data...",          "Loading player data...",   "Loading scene...",
         "Initializing libraries...",       "Done!"};
     EXPECT_EQ(lines, expected);
@@ -56,10 +55,10 @@ TEST(LifeCycle, StartUpShowsNoFadeButLaterSwitchesFadeIn) {
     // A second request while one runs is dropped.
     EXPECT_TRUE(lifeCycle->SwitchToWorld("world1", false).IsDone());
 
-    Game* oldGame = Game::Instance();
+    WeakRef<Game> oldGame(Game::Instance());
     // Fading in takes 0.35 s before the old scene goes: about 21 frames at 60 per second.
     int framesUntilUnload = 0;
-    while (SceneManager::IsLoaded("Main") && Game::TryInstance() == oldGame && framesUntilUnload < 100) {
+    while (SceneManager::IsLoaded("Main") && framesUntilUnload < 100) {
         game.Host->Step();
         ++framesUntilUnload;
     }
@@ -77,7 +76,8 @@ TEST(LifeCycle, StartUpShowsNoFadeButLaterSwitchesFadeIn) {
     }
     ASSERT_GE(switchedFrame, 0);
     EXPECT_TRUE(handle.IsDone());
-    EXPECT_NE(Game::Instance(), oldGame);
+    EXPECT_FALSE(oldGame);
+    EXPECT_NE(Game::TryInstance(), nullptr);
 }
 
 TEST(LifeCycle, UnknownOrMissingLastWorldStartsWorld1) {
