@@ -26,7 +26,7 @@
 #include "platform/services/build_config.h"
 #include "platform/services/local_backend.h"
 #include "platform/services/services.h"
-#include "platform/tween/tween_manager.h"
+#include "platform/ui/ui_hooks.h"
 #include "progression/player.h"
 
 namespace fs = std::filesystem;
@@ -136,8 +136,7 @@ void GameHost::Boot() {
     Player::Reset();
     engine = std::make_unique<Engine>();
     engine->AddFrameHook(FramePhase::PreFrame, [] { Services::Pump(); });
-    engine->AddFrameHook(FramePhase::PostUpdate,
-                         [] { TweenManager::Get().Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
+    InstallUiHooks(*engine);
 
     startupObjects = new StartupObjects();
     GameOptions captured = options;

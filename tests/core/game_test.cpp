@@ -131,16 +131,18 @@ TEST(Game, GoingToTheBackgroundSchedulesTheReminders) {
         std::string text7;
         for (auto& s : notifications->Scheduled()) {
             ids.push_back(s.Notification.Id);
-            if (s.Notification.Id == 7)
+            if (s.Notification.Id == 7) {
                 text7 = s.Notification.Text;
-            if (s.Notification.Id == 1)
+            } else if (s.Notification.Id == 1) {
                 EXPECT_EQ(s.Notification.Text,
                           "You've earned $43.20K while you were away! Log in now to collect it!");
+            }
         }
         std::sort(ids.begin(), ids.end());
         EXPECT_EQ(ids, c.ids);
-        if (!c.textOf7.empty())
+        if (!c.textOf7.empty()) {
             EXPECT_NE(text7.find(c.textOf7), std::string::npos) << text7;
+        }
     }
 }
 
