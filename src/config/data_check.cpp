@@ -195,8 +195,9 @@ private:
         for (const auto& [id, event] : Config::Events) {
             if (event.WorldId != id)
                 Problem("Events", "WorldId", "event \"" + id + "\" must be played in the world of the same id");
+            const std::string& worldId = event.WorldId;
             auto world = std::find_if(Config::Worlds.begin(), Config::Worlds.end(),
-                                      [&](const WorldDefinition& w) { return w.Id == event.WorldId; });
+                                      [&worldId](const WorldDefinition& w) { return w.Id == worldId; });
             if (world == Config::Worlds.end() || !world->IsEventWorld)
                 Problem("Events", "WorldId", "event \"" + id + "\" needs an event world \"" + event.WorldId + "\"");
             if (event.EndTime <= event.StartTime)
