@@ -1,8 +1,22 @@
 #include "foundation/vector_types.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace quorrel {
+
+std::string Vector2::ToString() const {
+    char buffer[80];
+    std::snprintf(buffer, sizeof buffer, "(%.2f, %.2f)", static_cast<double>(x), static_cast<double>(y));
+    return buffer;
+}
+
+std::string Vector3::ToString() const {
+    char buffer[120];
+    std::snprintf(buffer, sizeof buffer, "(%.2f, %.2f, %.2f)", static_cast<double>(x), static_cast<double>(y),
+                  static_cast<double>(z));
+    return buffer;
+}
 
 static int HexDigit(char c) {
     if (c >= '0' && c <= '9')

@@ -1,6 +1,7 @@
 #pragma once
 // Plain value types shared by every layer: 2- and 3-vectors in single precision and an RGBA colour.
 #include <cmath>
+#include <string>
 
 namespace quorrel {
 
@@ -19,6 +20,8 @@ struct Vector2 {
     constexpr bool operator==(const Vector2&) const = default;
     constexpr float SqrMagnitude() const { return x * x + y * y; }
     float Magnitude() const { return std::sqrt(SqrMagnitude()); }
+    // "(x.xx, y.yy)", as log lines show positions.
+    std::string ToString() const;
     static constexpr Vector2 Zero() { return {0, 0}; }
     static constexpr Vector2 One() { return {1, 1}; }
 };
@@ -42,6 +45,8 @@ struct Vector3 {
         float m = Magnitude();
         return m > 1e-5f ? *this / m : Vector3{};
     }
+    // "(x.xx, y.yy, z.zz)", as log lines show positions.
+    std::string ToString() const;
     static constexpr Vector3 Zero() { return {0, 0, 0}; }
     static constexpr Vector3 One() { return {1, 1, 1}; }
     static constexpr Vector3 Up() { return {0, 1, 0}; }
