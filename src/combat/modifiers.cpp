@@ -1,0 +1,145 @@
+#include "combat/modifiers.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "config/definitions.h"
+#include "foundation/vx.h"
+#include "foundation/vx_time.h"
+#include "platform/frame_time.h"
+#include "progression/player.h"
+
+namespace quorrel {
+
+ModifierHooks& Modifiers::Hooks() {
+    static ModifierHooks hooks;
+    return hooks;
+}
+
+void Modifiers::Apply(Stat stat, const std::string& id, int64_t duration, double value, bool isGameTime) {
+    // GAME_SPEED and anything beyond it change only through processors.
+    if (static_cast<uint32_t>(stat) > static_cast<uint32_t>(Stat::ATTACK_SPEED)) {
+        Vx::LogError("Unhandled stat %", stat);
+        return;
+    }
+    if (stat == Stat::STATIC_MONEY) {
+        PayStaticMoney(value);
+        return;
+    }
+    auto& byId = AllMultiplers[stat];
+    auto it = byId.find(id);
+    if (it == byId.end()) {
+        StatModifier modifier;
+        modifier.Id = id;
+        modifier.Stat = stat;
+        modifier.Permanent = duration < 0;
+        modifier.Duration = static_cast<double>(duration);
+        modifier.CurrentTime = 0;
+        modifier.IsGameTime = isGameTime;
+        modifier.Value = value;
+        byId.emplace(id, std::move(modifier));
+        return;
+    }
+    // Only the length grows; the first grant's value and clock stay.
+    it->second.Duration += static_cast<double>(duration);
+}
+
+void Modifiers::Apply(const StatBonuses& bonuses) {
+    for (const SingleStatBonus& bonus : bonuses.Bonuses) {
+        Apply(bonus.Stat, bonus.Id, bonus.Duration, bonus.Value, bonus.IsGameTime);
+    }
+}
+
+void Modifiers::PayStaticMoney(double value) {
+    const ModifierHooks& hooks = Hooks();
+    const double reward = hooks.CalculateMonsterReward ? hooks.CalculateMonsterReward() : 0.0;
+    const int count = hooks.CalculateEnemyCount ? hooks.CalculateEnemyCount() : 0;
+    const double sum = reward * count * value;
+    Player::EarnRawMoney(sum, "static_money");
+    if (hooks.PlayMoneyEarnedAtBoxButton) {
+        hooks.PlayMoneyEarnedAtBoxButton(std::max(1.0, sum));
+    }
+}
+
+double Modifiers::ProcessStat(Stat stat, double in) const {
+    double value = in;
+    auto it = AllMultiplers.find(stat);
+    if (it != AllMultiplers.end()) {
+        for (const auto& [id, modifier] : it->second) {
+            if (modifier.IsActive()) {
+                value *= modifier.Value;
+            }
+        }
+    }
+    for (const StatProcessor& processor : StatProcessors) {
+        value = processor(stat, value);
+    }
+    return value;
+}
+
+double Modifiers::GetTimeRemaining(Stat stat, const std::string& id) const {
+    auto byStat = AllMultiplers.find(stat);
+    if (byStat == AllMultiplers.end()) {
+        return 0;
+    }
+    auto it = byStat->second.find(id);
+    if (it == byStat->second.end()) {
+        return 0;
+    }
+    return std::max(it->second.Duration - it->second.CurrentTime, 0.0);
+}
+
+void Modifiers::RegisterProcessor(StatProcessor processor) {
+    StatProcessors.push_back(std::move(processor));
+}
+
+void Modifiers::UpdateModifiers(float /*dt*/) {
+    const ModifierHooks& hooks = Hooks();
+    AgeModifiers(Time::UnscaledDeltaTime(), hooks.IsPaused && hooks.IsPaused());
+}
+
+void Modifiers::AgeModifiers(double realSeconds, bool paused) {
+    for (auto& [stat, byId] : AllMultiplers) {
+        for (auto& [id, modifier] : byId) {
+            if (paused && modifier.IsGameTime) {
+                continue;
+            }
+            modifier.CurrentTime += realSeconds;
+        }
+    }
+}
+
+void Modifiers::Initialize() {
+    const std::string& lastPlayed = Player::GlobalData.LastPlayedTime;
+    for (StatModifier modifier : Player::GlobalData.SaveableModifiers) {
+        if (modifier.Id.empty()) {
+            continue;
+        }
+        auto& byId = AllMultiplers[modifier.Stat];
+        if (!lastPlayed.empty()) {
+            const LocalDateTime now = LocalDateTime::Now();
+            LocalDateTime then = now;
+            if (!LocalDateTime::TryParseInvariant(lastPlayed, then)) {
+                Vx::LogWarning("Failed to parse datetime: %", lastPlayed);
+                then = now;
+            }
+            const double secondsAway = now.SecondsSince(then);
+            if (!modifier.IsGameTime) {
+                modifier.CurrentTime += static_cast<float>(secondsAway);
+            }
+        }
+        byId.insert_or_assign(modifier.Id, std::move(modifier));
+    }
+}
+
+void Modifiers::SaveModifiers() const {
+    auto& saved = Player::GlobalData.SaveableModifiers;
+    saved.clear();
+    for (const auto& [stat, byId] : AllMultiplers) {
+        for (const auto& [id, modifier] : byId) {
+            saved.push_back(modifier);
+        }
+    }
+}
+
+} // namespace quorrel

@@ -1,0 +1,42 @@
+#include "combat/stat_processors.h"
+
+#include "config/definitions.h"
+#include "foundation/vx_time.h"
+#include "progression/player.h"
+
+namespace quorrel {
+
+float PrestigeBonusFactor(float startValue, int purchased) {
+    const float count = static_cast<float>(purchased);
+    if (startValue > 1.0f) {
+        return 1.0f + (startValue - 1.0f) * count;
+    }
+    return 1.0f - (1.0f - startValue) * count;
+}
+
+double ProcessPrestigeBonuses(const std::vector<PrestigeBonus>& bonuses, Stat stat, double value) {
+    for (const PrestigeBonus& bonus : bonuses) {
+        if (bonus.Purchased > 0 && bonus.Stat == stat) {
+            value *= PrestigeBonusFactor(bonus.StartValue, bonus.Purchased);
+        }
+    }
+    return value;
+}
+
+double ProcessActiveBoosts(Stat stat, double value) {
+    for (const ActiveBoost& active : Player::GlobalData.ActiveBoosts) {
+        if (active.Boost.Stat == stat) {
+            value *= active.Boost.Multiplier;
+        }
+    }
+    return value;
+}
+
+double ProcessBatteryCharge(Stat stat, double value) {
+    if (stat != Stat::MONEY) {
+        return value;
+    }
+    return Player::GlobalData.BatteryChargeExpiryTime - VxTime::GetTime() > 0 ? value * 2 : value;
+}
+
+} // namespace quorrel

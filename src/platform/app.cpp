@@ -1,0 +1,12 @@
+#include "platform/app.h"
+
+#include "platform/engine.h"
+
+namespace quorrel {
+
+bool App::Closing() {
+    Engine* engine = Engine::TryCurrent();
+    return !engine || engine->QuitNotified() || engine->ShuttingDown();
+}
+
+} // namespace quorrel

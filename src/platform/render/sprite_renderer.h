@@ -1,0 +1,20 @@
+#pragma once
+// A named sprite drawn at its node in the world: glows, rings, path strips, pointer fingers.
+#include "platform/render/world_visual.h"
+
+#include <string>
+
+namespace quorrel {
+
+class SpriteRenderer : public WorldVisual {
+public:
+    std::string Sprite;
+    // In the node's local units.
+    Vector2 Size = Vector2::One();
+    bool FlipX = false;
+    bool FlipY = false;
+    // Always turned to face the camera; otherwise it lies in the node's x-y plane.
+    bool Billboard = false;
+};
+
+} // namespace quorrel

@@ -1,0 +1,43 @@
+#pragma once
+// Base of every controller that exists once: `class Game : public Singleton<Game> { ... };`, or with another
+// component base: `class Hud : public Singleton<Hud, Canvas>`. The lookup searches the loaded scenes (inactive
+// nodes included) and caches the result; the cache reads empty once its object is deleted, so after a scene
+// reload the new object is found.
+#include <string>
+
+#include "platform/node.h"
+#include "platform/scene.h"
+
+namespace quorrel {
+
+// Raises the assertion "Couldn't find singleton <className>".
+void ReportMissingSingleton(const std::string& className);
+
+template <class T, class Base = Component> class Singleton : public Base {
+public:
+    using Base::Base;
+
+    static T* TryInstance() {
+        if (T* cached = cache.Get())
+            return cached;
+        cache = WeakRef<T>(FindObjectOfType<T>(true));
+        return cache.Get();
+    }
+
+    static T* Instance() {
+        T* found = TryInstance();
+        if (!found)
+            ReportMissingSingleton(ClassName());
+        return found;
+    }
+
+    static const std::string& ClassName() {
+        static const std::string name = ReadableTypeName(typeid(T));
+        return name;
+    }
+
+private:
+    static inline WeakRef<T> cache;
+};
+
+} // namespace quorrel

@@ -1,0 +1,84 @@
+#pragma once
+// The player's loaded records and the operations that change money, gems and experience. Every other part of
+// the game reads and writes player state through here.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/definitions.h"
+#include "progression/game_event.h"
+#include "progression/player_records.h"
+
+namespace quorrel {
+
+// What the player operations need from parts that are set up with the scenes; unset hooks do nothing.
+struct PlayerHooks {
+    // Brings a loaded global record up to the current version.
+    std::function<void(PlayerGlobalData&)> UpgradeGlobalData;
+    // Brings a loaded world record of `world` up to the current version.
+    std::function<void(PlayerWorldData&, const std::string& world)> UpgradeWorldData;
+    // The board adds its next tile for a level-up (with a purchaser sign); true when one was added.
+    std::function<bool()> AddNextTile;
+    // The HUD's gem animation for `amount`, from the centre of the screen.
+    std::function<void(int amount)> PlayGemAnimation;
+    // A warning-level message pop-up.
+    std::function<void(const std::string& text)> ShowWarningMessage;
+};
+
+class Player {
+public:
+    static inline PlayerGlobalData GlobalData;
+    // The record of the world being played; also held in LoadedWorlds.
+    static inline std::shared_ptr<PlayerWorldData> WorldData = std::make_shared<PlayerWorldData>();
+    // Every world record loaded so far, by world id.
+    static inline std::map<std::string, std::shared_ptr<PlayerWorldData>> LoadedWorlds;
+    // The id of the world whose record WorldData is.
+    static inline std::string WorldId;
+    // The level row of GlobalData.Level.
+    static inline LevelDefinition CurLevelDefinition;
+    // After every money gain: the new balance, then the amount earned.
+    static inline GameEvent<double, double> MoneyEarned;
+
+    static PlayerHooks& Hooks();
+
+    // The entry of GlobalData.Currencies that the current world spends and earns. Before any currency was
+    // selected it is a stand-in outside the record, so nothing stray reaches the save.
+    static WorldCurrency& ActiveCurrency();
+    // Makes `currency` the active one, adding an entry with amount 0 when the player never held it.
+    static void SelectActiveCurrency(const std::string& currency);
+
+    static void InitializeGlobalData();
+    static void LoadWorldData();
+    static void InitializeWorldData(const std::string& world);
+    static void ReifyLevelDefinition();
+    static void Save();
+
+    // A fresh record for `world`; with `load`, read from its save key and brought up to date.
+    static std::shared_ptr<PlayerWorldData> CreateWorldData(const std::string& world, bool load);
+
+    // Gains at most one level per call; the surplus stays for the next.
+    static void EarnExperience(int xp, bool animate);
+
+    // Passes the amount through the MONEY stat first; returns what was earned.
+    static double EarnMoney(double money, const std::string& source);
+    static void EarnRawMoney(double money, const std::string& source);
+    static bool CanAffordMoney(double cost, const std::string& currency);
+    static bool TrySpendMoney(double cost, const std::string& currency, const std::string& source);
+    static bool TrySpendMoney(double cost, const std::string& source);
+
+    static bool EarnGems(int amount, bool doAnimation, const std::string& source, const std::string& extraData);
+    static bool TrySpendGems(int cost, const std::string& sinkAnalyticId, const std::string& rewardAnalyticId);
+
+    // Back to the state at program start: fresh records, nothing loaded, no subscribers.
+    static void Reset();
+
+private:
+    static inline std::string activeCurrencyId;
+    static inline size_t activeCurrencyIndex = 0;
+    static inline bool currencySelected = false;
+    static inline std::vector<std::shared_ptr<MergerSaveData>> boundMergerSaveData;
+};
+
+} // namespace quorrel

@@ -1,0 +1,100 @@
+#include <cmath>
+
+#include "engine_fixture.h"
+#include "platform/node.h"
+
+namespace quorrel::testing {
+namespace {
+
+void ExpectNear(Vector3 a, Vector3 b, const std::string& what, float tolerance = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tolerance) << what;
+    EXPECT_NEAR(a.y, b.y, tolerance) << what;
+    EXPECT_NEAR(a.z, b.z, tolerance) << what;
+}
+
+using TransformTest = EngineTest;
+
+TEST(Quaternion, EulerRoundTripsAndRotatesAsExpected) {
+    struct Case {
+        Vector3 Euler;
+        Vector3 ForwardBecomes;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 0}, {0, 0, 1}},
+        {{0, 90, 0}, {1, 0, 0}},
+        {{0, 180, 0}, {0, 0, -1}},
+        {{90, 0, 0}, {0, -1, 0}},
+        {{30, 45, 0}, {0.6124f, -0.5f, 0.6124f}},
+        {{10, 200, 300}, {-0.3368f, -0.1736f, -0.9254f}},
+    };
+    for (const Case& c : cases) {
+        Quaternion q = Quaternion::Euler(c.Euler);
+        ExpectNear(q * Vector3::Forward(), c.ForwardBecomes, "forward");
+        Quaternion back = Quaternion::Euler(q.EulerAngles());
+        EXPECT_LT(Angle(q, back), 0.1f) << c.Euler.x << "," << c.Euler.y << "," << c.Euler.z;
+    }
+    Quaternion look = Quaternion::LookRotation({1, 0, 1});
+    ExpectNear(look.EulerAngles(), {0, 45, 0}, "look");
+}
+
+TEST_F(TransformTest, ChildrenFollowTheirParent) {
+    Node* parent = Node::Create("Parent");
+    Node* child = parent->CreateChild("Child");
+    parent->SetLocalPosition({10, 0, 0});
+    parent->SetLocalEulerAngles({0, 90, 0});
+    parent->SetLocalScale(2);
+    child->SetLocalPosition({0, 0, 1});
+    ExpectNear(child->Position(), {12, 0, 0}, "scaled, turned and moved");
+    ExpectNear(child->Forward(), {1, 0, 0}, "turned with the parent");
+
+    parent->SetLocalPosition({0, 5, 0}); // moving the parent again must reach the cached child
+    ExpectNear(child->Position(), {2, 5, 0}, "after the parent moved");
+    child->SetPosition({0, 5, 4});
+    ExpectNear(child->LocalPosition(), {-2, 0, 0}, "world position set through the parent");
+    ExpectNear(parent->InverseTransformPoint(child->Position()), child->LocalPosition(), "inverse");
+}
+
+TEST_F(TransformTest, ReparentingKeepsOrResetsTheWorldPlace) {
+    Node* a = Node::Create("A");
+    Node* b = Node::Create("B");
+    Node* item = Node::Create("Item");
+    a->SetLocalPosition({1, 0, 0});
+    b->SetLocalPosition({0, 0, 5});
+    b->SetLocalEulerAngles({0, 90, 0});
+    item->SetLocalPosition({3, 0, 0});
+    item->SetParent(a);
+    ExpectNear(item->Position(), {3, 0, 0}, "world position stays");
+    item->SetParent(b, false);
+    ExpectNear(item->LocalPosition(), {2, 0, 0}, "local kept");
+    ExpectNear(item->Position(), {0, 0, 3}, "local (2,0,0) under a turned parent");
+    item->SetParent(item->CreateChild("Below"));
+    EXPECT_EQ(item->Parent(), b) << "a node cannot go under its own child";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Cannot parent node Item"));
+    item->SetParent(nullptr);
+    EXPECT_EQ(item->Parent(), nullptr);
+    ExpectNear(item->Position(), {0, 0, 3}, "back to the root, in place");
+}
+
+TEST_F(TransformTest, FindAndComponentsInChildren) {
+    struct Tag : Component {};
+    Node* root = Node::Create("Root");
+    Node* panel = root->CreateChild("Panel");
+    Node* button = panel->CreateChild("Button");
+    Node* hidden = root->CreateChild("Hidden");
+    button->AddComponent<Tag>();
+    hidden->AddComponent<Tag>();
+    hidden->SetActive(false);
+    EXPECT_EQ(root->Find("Panel/Button"), button);
+    EXPECT_EQ(root->Find("Panel/Missing"), nullptr);
+    EXPECT_EQ(root->FindDeep("Button"), button);
+    EXPECT_EQ(root->GetComponentsInChildren<Tag>().size(), 1u);
+    EXPECT_EQ(root->GetComponentsInChildren<Tag>(true).size(), 2u);
+    EXPECT_EQ(root->GetComponentInChildren<Tag>(), button->GetComponent<Tag>());
+    EXPECT_EQ(button->GetComponentInParent<Tag>(), button->GetComponent<Tag>());
+    hidden->SetAsFirstSibling();
+    EXPECT_EQ(root->GetChild(0), hidden);
+    EXPECT_EQ(panel->SiblingIndex(), 1);
+}
+
+} // namespace
+} // namespace quorrel::testing
