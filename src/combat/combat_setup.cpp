@@ -7,14 +7,20 @@
 #include "combat/animation_triggers.h"
 #include "combat/board_weapons.h"
 #include "combat/boss_ad_badge.h"
-#include "combat/combat_pool.h"
 #include "combat/enemies.h"
 #include "combat/enemy.h"
 #include "combat/hero_dude.h"
 #include "combat/missile.h"
 #include "combat/turret_attack.h"
 #include "combat/wave_text.h"
+#include "analytics/analytics_state.h"
+#include "analytics/round_tracking.h"
+#include "board/turret_shop.h"
+#include "combat/map_spawner.h"
+#include "combat/supercharge.h"
 #include "config/config.h"
+#include "core/game_hooks.h"
+#include "core/object_pool.h"
 #include "platform/input.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/templates.h"
@@ -99,7 +105,8 @@ void BuildSpawner(Node& mapRoot, const MapData& map) {
 }
 
 void AddCombatToMap(Node& mapRoot, GameBoard& board, const MapData& map) {
-    mapRoot.AddComponent<CombatPool>();
+    if (!ObjectPool::TryInstance())
+        mapRoot.AddComponent<ObjectPool>();
     Node* weaponsNode = mapRoot.CreateChild("Weapons");
     auto* weapons = weaponsNode->AddComponent<BoardWeapons>();
     weapons->CreateFromMap(map);
@@ -110,6 +117,50 @@ void AddCombatToMap(Node& mapRoot, GameBoard& board, const MapData& map) {
         mapRoot.CreateChild("WaveText")->AddComponent<WaveText>();
     if (!RoundDisplay::TryInstance())
         mapRoot.CreateChild("RoundDisplay")->AddComponent<RoundDisplay>();
+}
+
+// The world scene's controller of type T, made on a node of its own when the scene has none.
+template <class T> T& FindOrCreate(const char* name) {
+    if (T* found = T::TryInstance())
+        return *found;
+    return *Node::Create(name)->AddComponent<T>();
+}
+
+void InstallGameHooks() {
+    GameHooks& hooks = GameHooks::Get();
+    hooks.InitializeMap = [] {
+        FindOrCreate<WaveText>("WaveText");
+        FindOrCreate<RoundDisplay>("RoundDisplay");
+        FindOrCreate<TurretShop>("TurretShop");
+        FindOrCreate<MapSpawner>("MapSpawner").Initialize();
+    };
+    hooks.InitializeRoundTracking = [] { FindOrCreate<RoundTracking>("RoundTracking").Initialize(); };
+    hooks.InitializeSupercharging = [] { FindOrCreate<SuperchargingManager>("SuperchargingManager").Initialize(); };
+    hooks.InitializeHero = [] {
+        if (HeroDude* hero = HeroDude::TryInstance())
+            hero->Initialize();
+    };
+    hooks.UpdateHero = [](float dt) {
+        if (HeroDude* hero = HeroDude::TryInstance())
+            hero->UpdateHeroDude(dt);
+    };
+    hooks.UpdateEnemies = [](float dt) {
+        if (Enemies* enemies = Enemies::TryInstance())
+            enemies->UpdateEnemies(dt);
+    };
+    hooks.TrackRounds = [](float dt) {
+        if (RoundTracking* tracking = RoundTracking::TryInstance())
+            tracking->Play(dt);
+    };
+    hooks.StartPrestigeNonstop = [](int spawnCount) {
+        if (Enemies* enemies = Enemies::TryInstance())
+            enemies->StartPrestigeNonstop(spawnCount);
+    };
+    hooks.ShopCost = [](int mergerIndex) {
+        if (mergerIndex < 0 || size_t(mergerIndex) >= Config::Mergers.size())
+            return 0.0;
+        return ShopPrices::GetCurrentShopCost(Config::Mergers[size_t(mergerIndex)]);
+    };
 }
 
 } // namespace
@@ -140,10 +191,17 @@ void CombatSetup::Install() {
     RegisterTemplates();
     MergerCombat::Factory() = [](Merger& merger) -> MergerCombat* { return TurretAttack::AttachTo(merger); };
     BoardTemplates::AddMapHook(AddCombatToMap);
-    BoardHooks::Get().HeroTryShoot = [] {
+    BoardHooks& board = BoardHooks::Get();
+    board.HeroTryShoot = [] {
         if (HeroDude* hero = HeroDude::TryInstance())
             hero->TryShoot(Input::PointerPosition());
     };
+    board.CountMerge = [] {
+        if (RoundTracking* tracking = RoundTracking::TryInstance())
+            tracking->CurrentRound.MergesToComplete += 1;
+    };
+    InstallGameHooks();
+    AnalyticsState::Install();
 }
 
 } // namespace quorrel

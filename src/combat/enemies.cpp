@@ -456,9 +456,9 @@ void Enemies::BotGameLoop(float dt) {
     lossesRequired = 2;
 }
 
-void Enemies::StartPrestigeNonstop(int oldRound) {
+void Enemies::StartPrestigeNonstop(int spawnCount) {
     IsPrestigeNonstop = true;
-    PrestigeSpawnCount = oldRound / 2;
+    PrestigeSpawnCount = spawnCount;
     Feedback().SetNonstopLook(true);
     BeginNextRound();
 }

@@ -12,6 +12,7 @@ namespace quorrel {
 
 class AnimationTriggers;
 class Enemy;
+class Template;
 
 class HeroDudeAnimationEventFirer : public Component {
 public:
@@ -49,6 +50,8 @@ private:
     int fireToken = 0;
     bool seenRoundEnd = false;
     int shotsFired = 0;
+    const Template* missileTemplate = nullptr;
+    const Template* lookTemplate = nullptr;
 };
 
 } // namespace quorrel

@@ -2,7 +2,7 @@
 
 #include "combat/board_weapons.h"
 #include "combat/combat_context.h"
-#include "combat/combat_pool.h"
+#include "core/object_pool.h"
 
 namespace quorrel {
 
@@ -55,7 +55,7 @@ void Missile::Tick(float dt) {
 
 void Missile::Land() {
     landed = true;
-    CombatPool* pool = CombatPool::TryInstance();
+    ObjectPool* pool = ObjectPool::TryInstance();
     if (pool && Visual) {
         pool->Return(Visual);
         Visual = nullptr;

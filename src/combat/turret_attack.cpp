@@ -6,12 +6,12 @@
 #include "board/ground_tile.h"
 #include "board/merger.h"
 #include "combat/combat_context.h"
-#include "combat/combat_pool.h"
 #include "combat/enemies.h"
 #include "combat/missile.h"
 #include "combat/supercharge.h"
 #include "config/config.h"
 #include "config/game_settings.h"
+#include "core/object_pool.h"
 #include "foundation/random.h"
 
 namespace quorrel {
@@ -28,6 +28,17 @@ Quaternion Nlerp(Quaternion a, Quaternion b, float t) {
 }
 
 } // namespace
+
+Node* TakeFromPool(ObjectPool& pool, const std::string& path, const Template*& cached) {
+    if (!cached || cached->Path() != path) {
+        cached = Templates::Find(path);
+        if (!cached)
+            return nullptr;
+    }
+    if (!pool.Pools.contains(cached))
+        pool.PreparePool(cached, ProjectilePoolSize);
+    return pool.Get(cached);
+}
 
 TurretAttack* TurretAttack::AttachTo(Merger& owner) {
     Node* node = owner.GetNode();
@@ -113,8 +124,8 @@ void TurretAttack::Fire(Enemy& target, double interval) {
     ++shotsFired;
     target.DibsDamage += damage;
 
-    CombatPool* pool = CombatPool::TryInstance();
-    Node* carrier = pool ? pool->Get(MissileTemplate) : nullptr;
+    ObjectPool* pool = ObjectPool::TryInstance();
+    Node* carrier = pool ? TakeFromPool(*pool, MissileTemplate, missileTemplate) : nullptr;
     Missile* missile = carrier ? carrier->GetComponent<Missile>() : nullptr;
     if (!missile) {
         // Without a missile the shot lands at once, so the reservation is never left dangling.
@@ -128,7 +139,7 @@ void TurretAttack::Fire(Enemy& target, double interval) {
     carrier->SetActive(true);
     missile->Initialize(&target, damage, crit);
     if (merger->Visual) {
-        if (Node* look = pool->Get(merger->Visual->MissileVisualTemplate)) {
+        if (Node* look = TakeFromPool(*pool, merger->Visual->MissileVisualTemplate, lookTemplate)) {
             look->SetParent(carrier, false);
             look->SetLocalPositionAndRotation({}, Quaternion::Identity());
             look->SetActive(true);

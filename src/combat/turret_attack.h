@@ -13,6 +13,13 @@ namespace quorrel {
 
 class Merger;
 class SuperchargableTurret;
+class ObjectPool;
+class Template;
+
+// Copies prepared per projectile template the first time a shooter needs it.
+inline constexpr int ProjectilePoolSize = 10;
+// A copy of the template at `path` from the pool, which is prepared on first use; `cached` keeps the lookup.
+Node* TakeFromPool(ObjectPool& pool, const std::string& path, const Template*& cached);
 
 class TurretAttack : public Component, public MergerCombat {
 public:
@@ -57,6 +64,8 @@ private:
     int64_t shotsFired = 0;
     int64_t criticalShots = 0;
     int aliveShown = -1;
+    const Template* missileTemplate = nullptr;
+    const Template* lookTemplate = nullptr;
 };
 
 } // namespace quorrel

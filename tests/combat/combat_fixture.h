@@ -10,6 +10,7 @@
 
 #include "analytics/vx_analytics.h"
 #include "board/board_hooks.h"
+#include "core/game_hooks.h"
 #include "board/board_templates.h"
 #include "board/game_board.h"
 #include "board/ground_tile.h"
@@ -212,6 +213,9 @@ protected:
 
     void TearDown() override {
         Enemies::AutoplayerEnabled = nullptr;
+        VxAnalytics::SetStateFiller(nullptr);
+        GameHooks::Reset();
+        Templates::Clear();
         BoardHooks::Reset();
         BoardTemplates::ClearMapHooks();
         MergerCombat::Factory() = nullptr;

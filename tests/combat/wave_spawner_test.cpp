@@ -125,7 +125,7 @@ TEST_F(WaveSpawnerTest, SpawnsOnePerIntervalOfGameSpeedTime) {
 TEST_F(WaveSpawnerTest, NonstopRunSpawnsHalfTheOldRoundOfSuccessiveRoundsAndNoBoss) {
     Build(false);
     SetRound(10);
-    spawner->StartPrestigeNonstop(41);
+    spawner->StartPrestigeNonstop(41 / 2);
     ASSERT_TRUE(RunUntil([&] { return !spawner->IsSpawning; }, 60 * 120));
     ASSERT_EQ(spawner->ActiveEnemies.size(), 20u);
     EXPECT_EQ(spawner->CurrentRoundOverride, 20);

@@ -10,6 +10,7 @@
 
 #include "analytics/vx_analytics.h"
 #include "board/board_hooks.h"
+#include "core/game_hooks.h"
 #include "board/board_templates.h"
 #include "board/game_board.h"
 #include "board/ground_tile.h"
@@ -125,6 +126,9 @@ public:
 
     ~CombatWorld() {
         Enemies::AutoplayerEnabled = nullptr;
+        VxAnalytics::SetStateFiller(nullptr);
+        GameHooks::Reset();
+        Templates::Clear();
         BoardHooks::Reset();
         BoardTemplates::ClearMapHooks();
         MergerCombat::Factory() = nullptr;
