@@ -13,6 +13,8 @@
 #include "config/game_settings.h"
 #include "core/object_pool.h"
 #include "foundation/random.h"
+#include "platform/templates.h"
+#include "platform/tween/node_tweens.h"
 
 namespace quorrel {
 
@@ -135,6 +137,11 @@ void TurretAttack::Fire(Enemy& target, double interval) {
     GameBoard* board = GameBoard::TryInstance();
     carrier->SetParent(board ? board->GetNode() : GetNode()->Parent(), true);
     Node* barrel = merger->Visual ? merger->Visual->Barrel : nullptr;
+    if (barrel) {
+        Tweens::Kill(barrel, true);
+        Tweens::PunchPosition(barrel, barrel->Parent()->InverseTransformDirection(Vector3::Up() * -RecoilDistance), 0.35f,
+                              10, 0.5f);
+    }
     carrier->SetPosition(barrel ? barrel->Position() : GetNode()->Position());
     carrier->SetActive(true);
     missile->Initialize(&target, damage, crit);

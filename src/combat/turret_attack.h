@@ -27,6 +27,8 @@ public:
     static constexpr float FireJitter = 0.1f;
     static constexpr double CritMultiplier = 5;
     static constexpr float HeadTurnFactor = 0.25f;
+    // How far the barrel kicks back towards the ground on a shot.
+    static constexpr float RecoilDistance = 0.08f;
 
     // The carrier object of this turret's missiles.
     std::string MissileTemplate = "Combat/Missile";
