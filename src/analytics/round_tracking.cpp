@@ -75,7 +75,8 @@ std::string RoundTracking::ToCsv() const {
 
 bool RoundTracking::WriteResults() const {
     int prestige = Player::WorldData->PrestigeCount;
-    std::filesystem::path folder = OutputFolder.empty() ? std::filesystem::path(".") : std::filesystem::path(OutputFolder);
+    std::filesystem::path folder =
+        OutputFolder.empty() ? std::filesystem::path(".") : std::filesystem::path(OutputFolder);
     std::filesystem::path file = folder / ("Rounds-P" + std::to_string(prestige) + ".csv");
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (out)

@@ -27,7 +27,9 @@ std::string CoinString() {
     return "<sprite name=" + Player::ActiveCurrency().ID + ">";
 }
 
-std::string PriceText(double price) { return CoinString() + " " + Vx::FormatDouble(price, 4, 2, "", false); }
+std::string PriceText(double price) {
+    return CoinString() + " " + Vx::FormatDouble(price, 4, 2, "", false);
+}
 
 // "{0:P1}": a percentage with one decimal.
 std::string PercentText(double ratio) {
@@ -67,8 +69,8 @@ int LowestIndex() {
 namespace ShopPrices {
 
 double GetCurrentShopCost(const MergerDefinition& definition) {
-    double price = definition.ShopCostBeforeModifiers(CombatContext::World(), CombatContext::Settings(),
-                                                      NumPurchased(definition));
+    double price =
+        definition.ShopCostBeforeModifiers(CombatContext::World(), CombatContext::Settings(), NumPurchased(definition));
     return CombatContext::ProcessStat(Stat::SHOP_PRICE_MODIFIER, price);
 }
 

@@ -31,24 +31,38 @@ const WorldDefinition& World() {
     return *cached;
 }
 
-const GameSettings& Settings() { return GameSettings::Instance(); }
+const GameSettings& Settings() {
+    return GameSettings::Instance();
+}
 
 double ProcessStat(Stat stat, double value) {
     const Modifiers* modifiers = Modifiers::TryInstance();
     return modifiers ? modifiers->ProcessStat(stat, value) : value;
 }
 
-double Now() { return VxTime::GetTime(); }
+double Now() {
+    return VxTime::GetTime();
+}
 
-float GameClock() { return static_cast<float>(Time::GameTime()); }
+float GameClock() {
+    return static_cast<float>(Time::GameTime());
+}
 
-bool InBreachGameplay() { return Player::GlobalData.BreachTestGroup == BreachTestGroup::BreachGameplay; }
+bool InBreachGameplay() {
+    return Player::GlobalData.BreachTestGroup == BreachTestGroup::BreachGameplay;
+}
 
-bool TutorialCompleted() { return Player::GlobalData.TutorialCompleted; }
+bool TutorialCompleted() {
+    return Player::GlobalData.TutorialCompleted;
+}
 
-int RoundNumber() { return Player::WorldData->RoundNumber; }
+int RoundNumber() {
+    return Player::WorldData->RoundNumber;
+}
 
-void SetRoundNumber(int round) { Player::WorldData->RoundNumber = round; }
+void SetRoundNumber(int round) {
+    Player::WorldData->RoundNumber = round;
+}
 
 void PlaceAt(Node& node, const Vector3& world) {
     Node* parent = node.Parent();

@@ -1,23 +1,23 @@
 #include "combat/combat_setup.h"
 
+#include "analytics/analytics_state.h"
+#include "analytics/round_tracking.h"
 #include "board/board_hooks.h"
 #include "board/board_templates.h"
 #include "board/game_board.h"
 #include "board/map_data.h"
+#include "board/turret_shop.h"
 #include "combat/animation_triggers.h"
 #include "combat/board_weapons.h"
 #include "combat/boss_ad_badge.h"
 #include "combat/enemies.h"
 #include "combat/enemy.h"
 #include "combat/hero_dude.h"
+#include "combat/map_spawner.h"
 #include "combat/missile.h"
+#include "combat/supercharge.h"
 #include "combat/turret_attack.h"
 #include "combat/wave_text.h"
-#include "analytics/analytics_state.h"
-#include "analytics/round_tracking.h"
-#include "board/turret_shop.h"
-#include "combat/map_spawner.h"
-#include "combat/supercharge.h"
 #include "config/config.h"
 #include "core/game_hooks.h"
 #include "core/object_pool.h"
@@ -61,14 +61,16 @@ void BuildEnemy(Node& root) {
 
 // Enemy kinds are told apart by shape; bosses are drawn larger by their scale.
 void BuildEnemyModel(Node& root, size_t kind) {
-    static const ShapeKind shapes[] = {ShapeKind::Sphere, ShapeKind::Capsule, ShapeKind::Diamond,
-                                       ShapeKind::Pentagon, ShapeKind::Star, ShapeKind::Hexagon};
+    static const ShapeKind shapes[] = {ShapeKind::Sphere,   ShapeKind::Capsule, ShapeKind::Diamond,
+                                       ShapeKind::Pentagon, ShapeKind::Star,    ShapeKind::Hexagon};
     static const char* colours[] = {"#7FBF3F", "#BF3F3F", "#3F7FBF", "#BF8F3F", "#8F3FBF", "#3FBFAF"};
     AddShape(root, shapes[kind % std::size(shapes)], {0.6f, 0.6f, 0.6f}, colours[kind % std::size(colours)]);
     root.AddComponent<AnimationTriggers>();
 }
 
-void BuildMissile(Node& root, float speed) { root.AddComponent<Missile>()->Speed = speed; }
+void BuildMissile(Node& root, float speed) {
+    root.AddComponent<Missile>()->Speed = speed;
+}
 
 void BuildMissileLook(Node& root, const char* colour) {
     AddShape(root, ShapeKind::Sphere, {0.18f, 0.18f, 0.18f}, colour);

@@ -35,9 +35,13 @@ Color BarColour(float ratio) {
     return {1, 0, 0, 1};
 }
 
-float LerpFactor(float dt) { return std::clamp(dt * 10, 0.0f, 1.0f); }
+float LerpFactor(float dt) {
+    return std::clamp(dt * 10, 0.0f, 1.0f);
+}
 
-Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+Vector3 Flat(Vector3 v) {
+    return {v.x, 0, v.z};
+}
 
 } // namespace
 

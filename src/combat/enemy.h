@@ -23,7 +23,7 @@ public:
     static constexpr double AttackTime = static_cast<double>(0.9f);
 
     // Scene parts, set by the enemy template.
-    Node* MeshParent = nullptr;     // parent of the model; punched on critical hits
+    Node* MeshParent = nullptr;       // parent of the model; punched on critical hits
     Node* MeshParentParent = nullptr; // turned to face the movement direction
     Node* HealthBarCanvas = nullptr;
     Node* BurningIndicator = nullptr;

@@ -61,7 +61,9 @@ void HeroDude::Initialize() {
     }
 }
 
-void HeroDude::UpdateHeroDude(float dt) { TimeSinceLastShot += dt; }
+void HeroDude::UpdateHeroDude(float dt) {
+    TimeSinceLastShot += dt;
+}
 
 void HeroDude::TryShoot(Vector2 pointerScreenPosition) {
     FeedbackOutlet::Current().TapEffect(pointerScreenPosition);

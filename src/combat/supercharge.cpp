@@ -76,7 +76,9 @@ void SuperchargableTurret::StopShaking() {
     }
 }
 
-void SuperchargableTurret::StartFlashing() { Flashing = true; }
+void SuperchargableTurret::StartFlashing() {
+    Flashing = true;
+}
 
 void SuperchargableTurret::OnNewVisual(TowerVisual* newVisual) {
     visual = newVisual;

@@ -139,8 +139,8 @@ void TurretAttack::Fire(Enemy& target, double interval) {
     Node* barrel = merger->Visual ? merger->Visual->Barrel : nullptr;
     if (barrel) {
         Tweens::Kill(barrel, true);
-        Tweens::PunchPosition(barrel, barrel->Parent()->InverseTransformDirection(Vector3::Up() * -RecoilDistance), 0.35f,
-                              10, 0.5f);
+        Tweens::PunchPosition(barrel, barrel->Parent()->InverseTransformDirection(Vector3::Up() * -RecoilDistance),
+                              0.35f, 10, 0.5f);
     }
     carrier->SetPosition(barrel ? barrel->Position() : GetNode()->Position());
     carrier->SetActive(true);
@@ -215,9 +215,13 @@ void TurretAttack::OnNewVisual(TowerVisual& visual) {
         superchargable->OnNewVisual(&visual);
 }
 
-bool TurretAttack::IsSupercharged() const { return superchargable && superchargable->Supercharged; }
+bool TurretAttack::IsSupercharged() const {
+    return superchargable && superchargable->Supercharged;
+}
 
-double TurretAttack::SuperchargeTimeEnd() const { return superchargable ? superchargable->SuperchargeTimeEnd : 0; }
+double TurretAttack::SuperchargeTimeEnd() const {
+    return superchargable ? superchargable->SuperchargeTimeEnd : 0;
+}
 
 void TurretAttack::ActivateSupercharge(double timeEnd) {
     if (superchargable)

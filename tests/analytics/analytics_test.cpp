@@ -93,7 +93,7 @@ TEST_F(AnalyticsTest, AudioAnalyticReportsUnknownWhenTheVolumeQueryFails) {
     AudioAnalytic::LogAudioAnalytic(10);
     EXPECT_TRUE(sink->Events.empty()) << "only Android devices report";
     AudioAnalytic::IsAndroid = true;
-    AudioAnalytic::QueryVolume = [] () -> double { throw std::runtime_error("no audio service"); };
+    AudioAnalytic::QueryVolume = []() -> double { throw std::runtime_error("no audio service"); };
     AudioAnalytic::LogAudioAnalytic(10);
     ASSERT_EQ(sink->Events.size(), 1u);
     EXPECT_EQ(sink->Events.back().Name, "Audio-Round");

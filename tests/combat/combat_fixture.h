@@ -10,7 +10,6 @@
 
 #include "analytics/vx_analytics.h"
 #include "board/board_hooks.h"
-#include "core/game_hooks.h"
 #include "board/board_templates.h"
 #include "board/game_board.h"
 #include "board/ground_tile.h"
@@ -23,8 +22,10 @@
 #include "combat/hero_dude.h"
 #include "combat/modifiers.h"
 #include "combat/turret_attack.h"
+#include "combat_globals.h"
 #include "config/config.h"
 #include "config/game_settings.h"
+#include "core/game_hooks.h"
 #include "foundation/log_stream.h"
 #include "foundation/random.h"
 #include "foundation/vx_time.h"
@@ -211,22 +212,7 @@ protected:
         Input::Reset();
     }
 
-    void TearDown() override {
-        Enemies::AutoplayerEnabled = nullptr;
-        VxAnalytics::SetStateFiller(nullptr);
-        GameHooks::Reset();
-        Templates::Clear();
-        BoardHooks::Reset();
-        BoardTemplates::ClearMapHooks();
-        MergerCombat::Factory() = nullptr;
-        FeedbackOutlet::SetCurrent(nullptr);
-        AdOutlet::SetCurrent(nullptr);
-        Player::Reset();
-        VxTime::SetClock(nullptr);
-        PlayerSave::SetCurrent(nullptr);
-        TweenManager::Get().Clear();
-        Time::SetTimeScale(1);
-    }
+    void TearDown() override { ResetCombatGlobals(); }
 
     static GameSettings& Settings() { return GameSettings::Instance(); }
     static WorldDefinition& World() { return Config::Worlds.front(); }

@@ -17,9 +17,9 @@ TEST_F(WaveSpawnerTest, RoundFiguresFollowTheRoundNumberAndTheOverride) {
         bool mini;
     };
     const std::vector<Case> cases = {
-        {1, false, 12, false, false}, {9, false, 28, false, false}, {10, false, 10, true, false},
+        {1, false, 12, false, false},  {9, false, 28, false, false}, {10, false, 10, true, false},
         {19, false, 28, false, false}, {5, false, 20, false, true},  {15, false, 20, false, true},
-        {4, true, 3, false, false},   {12, true, 14, false, false},
+        {4, true, 3, false, false},    {12, true, 14, false, false},
     };
     for (const auto& c : cases) {
         SetRound(c.round);

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "../combat/combat_globals.h"
 #include "analytics/vx_analytics.h"
 #include "board/board_hooks.h"
-#include "core/game_hooks.h"
 #include "board/board_templates.h"
 #include "board/game_board.h"
 #include "board/ground_tile.h"
@@ -25,6 +25,7 @@
 #include "config/config.h"
 #include "config/game_settings.h"
 #include "config/game_settings_loader.h"
+#include "core/game_hooks.h"
 #include "foundation/log_stream.h"
 #include "foundation/random.h"
 #include "foundation/vx_time.h"
@@ -124,20 +125,7 @@ public:
             HeroDude::Instance()->Initialize();
     }
 
-    ~CombatWorld() {
-        Enemies::AutoplayerEnabled = nullptr;
-        VxAnalytics::SetStateFiller(nullptr);
-        GameHooks::Reset();
-        Templates::Clear();
-        BoardHooks::Reset();
-        BoardTemplates::ClearMapHooks();
-        MergerCombat::Factory() = nullptr;
-        TweenManager::Get().Clear();
-        Player::Reset();
-        VxTime::SetClock(nullptr);
-        PlayerSave::SetCurrent(nullptr);
-        Time::SetTimeScale(1);
-    }
+    ~CombatWorld() { testing::ResetCombatGlobals(); }
 
     CombatWorld(const CombatWorld&) = delete;
     CombatWorld& operator=(const CombatWorld&) = delete;
