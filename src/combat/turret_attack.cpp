@@ -1,5 +1,6 @@
 #include "combat/turret_attack.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/game_board.h"
@@ -93,10 +94,15 @@ float TurretAttack::AimHeadTowards(const Enemy& enemy) {
         return 0;
     Vector3 d = (enemy.Position() - GetNode()->Position()).Normalized();
     float degrees = (std::atan2(d.z, d.x) - 3.14159265f / 2) * 57.29578f;
-    Quaternion wanted = Quaternion::Euler(0, 0, degrees);
+    // A turn about z alone: (0, 0, sin, cos) of the half angle.
+    float half = degrees * (3.14159265f / 180.0f) * 0.5f;
+    Quaternion wanted{0, 0, std::sin(half), std::cos(half)};
     Quaternion current = head->LocalRotation();
-    float angle = Angle(current, wanted);
-    head->SetLocalRotation(Nlerp(current, wanted, HeadTurnFactor));
+    float dot = current.x * wanted.x + current.y * wanted.y + current.z * wanted.z + current.w * wanted.w;
+    float angle = 2.0f * std::acos(std::min(std::fabs(dot), 1.0f)) * 57.29578f;
+    // A head already on target stays put; blending further would change nothing to see.
+    if (angle > 0.01f)
+        head->SetLocalRotation(Nlerp(current, wanted, HeadTurnFactor));
     return angle;
 }
 
