@@ -60,7 +60,7 @@ public:
         entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
                              std::forward_as_tuple(std::forward<A>(args)...));
         auto it = std::prev(entries.end());
-        index.emplace(key, it);
+        index.emplace(it->first, it);
         return {it, true};
     }
 
