@@ -38,8 +38,7 @@ const MergerDefinition& BoxButton::GetPurchaseTurret() {
 void BoxButton::Initialize() {
     const auto& settings = GameSettings::Instance();
     BuyVariant = settings.EnableChestBuysTurret;
-    TimeOfNextChestSpawn =
-        BuyVariant ? VxTime::GetTime() + FirstFreeChestDelay : std::numeric_limits<double>::max();
+    TimeOfNextChestSpawn = BuyVariant ? VxTime::GetTime() + FirstFreeChestDelay : std::numeric_limits<double>::max();
 }
 
 void BoxButton::OnBoxButtonClicked() {
@@ -110,6 +109,8 @@ void BoxButton::UpdateBoxButton() {
     }
 }
 
-void BoxButton::OnDestroy() { punch.Kill(); }
+void BoxButton::OnDestroy() {
+    punch.Kill();
+}
 
 } // namespace quorrel

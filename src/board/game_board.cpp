@@ -38,7 +38,9 @@ double ProcessStat(Stat stat, double value) {
     return modifiers ? modifiers->ProcessStat(stat, value) : value;
 }
 
-int LastMergerIndex() { return int(Config::Mergers.size()) - 1; }
+int LastMergerIndex() {
+    return int(Config::Mergers.size()) - 1;
+}
 
 const MergerDefinition* FindMerger(const std::string& id) {
     for (const auto& defn : Config::Mergers)
@@ -181,7 +183,8 @@ GameBoard::Location GameBoard::GetPosition(int index) const {
     if (index < 0 || index >= int(GameboardLocations.size()))
         return location;
     Node* marker = GameboardLocations[size_t(index)];
-    Vx::Assert(marker != nullptr, "Was not able to find index " + std::to_string(index) + " in the gameboard transforms");
+    Vx::Assert(marker != nullptr,
+               "Was not able to find index " + std::to_string(index) + " in the gameboard transforms");
     location.LocalPosition = marker->LocalPosition();
     location.LocalScale = marker->LocalScale();
     location.Definition = marker->GetComponent<GroundTileDefinition>();
@@ -377,11 +380,11 @@ void GameBoard::UpdateDrag() {
 void GameBoard::SelectMerger(Merger* merger) {
     bool pickingUp = merger != nullptr;
     timeScaleTween.Kill();
-    timeScaleTween = Tweens::To([] { return Time::TimeScale(); },
-                                [](float v) { Time::SetTimeScale(Paused() ? 0.0f : v); },
-                                pickingUp ? SlowMotionTimeScale : 1.0f, pickingUp ? 0.75f : 1.25f)
-                         .SetEase(Ease::OutCirc)
-                         .SetUpdate(true);
+    timeScaleTween =
+        Tweens::To([] { return Time::TimeScale(); }, [](float v) { Time::SetTimeScale(Paused() ? 0.0f : v); },
+                   pickingUp ? SlowMotionTimeScale : 1.0f, pickingUp ? 0.75f : 1.25f)
+            .SetEase(Ease::OutCirc)
+            .SetUpdate(true);
     if (Background) {
         Color tint = Color::White();
         if (pickingUp)

@@ -123,8 +123,7 @@ public:
     void OnBeforeSave();
 
     // The first object of kind T under the pointer, skipping exceptFor.
-    template <class T>
-    T* GetThingUnderCursor(int layerMask, const Component* exceptFor = nullptr);
+    template <class T> T* GetThingUnderCursor(int layerMask, const Component* exceptFor = nullptr);
 
     // Picking up (a merger) or putting down (null).
     void SelectMerger(Merger* merger);
@@ -176,8 +175,7 @@ private:
     Tween tintTween;
 };
 
-template <class T>
-T* GameBoard::GetThingUnderCursor(int layerMask, const Component* exceptFor) {
+template <class T> T* GameBoard::GetThingUnderCursor(int layerMask, const Component* exceptFor) {
     int count = CastPointer(layerMask);
     for (int i = 0; i < count; ++i) {
         Node* node = hits[size_t(i)].GetNode();

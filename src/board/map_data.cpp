@@ -28,7 +28,9 @@ std::string Join(const std::string& path, const std::string& member) {
     return path.empty() ? member : path + "." + member;
 }
 
-std::string Indexed(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+std::string Indexed(const std::string& path, size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
 
 class Reader {
 public:
@@ -139,10 +141,26 @@ private:
 MapData ParseMap(const Json& root, Reader& r) {
     r.RequireObject(root, "(top level)");
     r.WarnUnknown(root, "",
-                  {"Id", "BackgroundColour", "PathColour", "TileColour", "CameraHeight", "OrthographicSize",
-                   "PlanePosition", "Locations", "EnemyMovementBehaviour", "EnemyMovementDirection",
-                   "BreachEnemySpeedModifier", "EnemySpawnPoints", "Points", "TargettableZone", "HomeZone",
-                   "RoundLevelHardCoding", "Mines", "SlowZones", "Flags", "Hero"});
+                  {"Id",
+                   "BackgroundColour",
+                   "PathColour",
+                   "TileColour",
+                   "CameraHeight",
+                   "OrthographicSize",
+                   "PlanePosition",
+                   "Locations",
+                   "EnemyMovementBehaviour",
+                   "EnemyMovementDirection",
+                   "BreachEnemySpeedModifier",
+                   "EnemySpawnPoints",
+                   "Points",
+                   "TargettableZone",
+                   "HomeZone",
+                   "RoundLevelHardCoding",
+                   "Mines",
+                   "SlowZones",
+                   "Flags",
+                   "Hero"});
     MapData map;
     map.Id = r.Text(root, "", "Id");
     map.BackgroundColour = r.Colour(root, "", "BackgroundColour");
@@ -334,6 +352,8 @@ const MapData* MapFiles::Cached(const std::string& dataDir, const std::string& w
     return &Cache().find(path)->second;
 }
 
-void MapFiles::ClearCache() { Cache().clear(); }
+void MapFiles::ClearCache() {
+    Cache().clear();
+}
 
 } // namespace quorrel

@@ -8,7 +8,9 @@
 
 namespace quorrel {
 
-void TrashCanButton::Awake() { Shrink(); }
+void TrashCanButton::Awake() {
+    Shrink();
+}
 
 void TrashCanButton::OnPointerEnter() {
     GameBoard* board = GameBoard::TryInstance();

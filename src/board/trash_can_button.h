@@ -1,8 +1,8 @@
 #pragma once
 // The HUD's trash can: releasing a dragged merger over it destroys the merger, without refund.
 #include "platform/node.h"
-#include "platform/ui/pointer_events.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/pointer_events.h"
 
 namespace quorrel {
 

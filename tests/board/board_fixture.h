@@ -193,7 +193,9 @@ protected:
         board->Initialize();
         return *board;
     }
-    GameBoard& Build(int locations = 30, int attackingEvery = 0) { return Build(MakeGridMap(locations, attackingEvery)); }
+    GameBoard& Build(int locations = 30, int attackingEvery = 0) {
+        return Build(MakeGridMap(locations, attackingEvery));
+    }
 
     void Frames(int n) { runner.RunFrames(n); }
     void Seconds(double s) { runner.RunSeconds(s); }

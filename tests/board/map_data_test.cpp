@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../platform/temp_folder.h"
 #include "board/map_data.h"
 #include "config/config.h"
 #include "foundation/log_stream.h"
-#include "../platform/temp_folder.h"
 
 namespace quorrel::testing {
 namespace {
@@ -114,8 +114,8 @@ TEST(MapFiles, CheckMapsCommandReportsEveryBadFile) {
     EXPECT_NE(status, 0);
     EXPECT_NE(text.find("maps/world2.json: cannot read"), std::string::npos) << text;
     EXPECT_NE(text.find("maps/world1-desert.json: BackgroundColour: missing"), std::string::npos) << text;
-    EXPECT_EQ(std::system((std::string(QUORREL_CLI_PATH) + " check-maps " + QUORREL_TEST_DATA_DIR + " > " + out).c_str()),
-              0)
+    EXPECT_EQ(
+        std::system((std::string(QUORREL_CLI_PATH) + " check-maps " + QUORREL_TEST_DATA_DIR + " > " + out).c_str()), 0)
         << ReadFile(out);
 }
 

@@ -80,9 +80,9 @@ TEST_F(Merging, SnappingPrefersMergeableTilesWithinTheirWiderReach) {
         SCOPED_TRACE(c.mergeableSquared);
         MapData map = MakeGridMap(22);
         Vector3 p{0, 0, 3};
-        map.Locations[0].Position = {0, 0, -3};                                // dragged from here
+        map.Locations[0].Position = {0, 0, -3};                                       // dragged from here
         map.Locations[1].Position = p + Vector3(std::sqrt(c.mergeableSquared), 0, 0); // same level
-        map.Locations[2].Position = p + Vector3(-0.5f, 0, 0);                  // empty, nearer to P
+        map.Locations[2].Position = p + Vector3(-0.5f, 0, 0);                         // empty, nearer to P
         Build(map);
         Spawn(1, 2);
         Spawn(0, 2);

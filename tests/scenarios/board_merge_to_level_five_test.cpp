@@ -71,7 +71,8 @@ protected:
         Config& config = Config::Instance();
         config.LoadPackagedSheets(QUORREL_TEST_DATA_DIR);
         ASSERT_TRUE(config.TryInitialize()) << config.InitializeError;
-        GameSettings::SetInstance(LoadGameSettingsSheet(ReadFile(std::string(QUORREL_TEST_DATA_DIR) + "/settings.csv")));
+        GameSettings::SetInstance(
+            LoadGameSettingsSheet(ReadFile(std::string(QUORREL_TEST_DATA_DIR) + "/settings.csv")));
         ASSERT_TRUE(GameSettings::Instance().EnableChestBuysTurret);
         VxRandom::Game().Seed(2024);
 
