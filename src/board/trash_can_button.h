@@ -30,6 +30,7 @@ public:
 private:
     void Grow();
     void Shrink();
+    void TweenLook(float opacity, float scale, float duration);
     Tween look;
 };
 
