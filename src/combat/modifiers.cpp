@@ -6,32 +6,10 @@
 #include "config/definitions.h"
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
+#include "platform/frame_time.h"
 #include "progression/player.h"
 
 namespace quorrel {
-
-namespace {
-Modifiers* current = nullptr;
-} // namespace
-
-Modifiers::Modifiers() {
-    current = this;
-}
-
-Modifiers::~Modifiers() {
-    if (current == this) {
-        current = nullptr;
-    }
-}
-
-Modifiers* Modifiers::TryInstance() {
-    return current;
-}
-
-Modifiers* Modifiers::Instance() {
-    Vx::Assert(current != nullptr, "Couldn't find singleton Modifiers");
-    return current;
-}
 
 ModifierHooks& Modifiers::Hooks() {
     static ModifierHooks hooks;
@@ -115,11 +93,9 @@ void Modifiers::RegisterProcessor(StatProcessor processor) {
     StatProcessors.push_back(std::move(processor));
 }
 
-void Modifiers::UpdateModifiers(float dt) {
+void Modifiers::UpdateModifiers(float /*dt*/) {
     const ModifierHooks& hooks = Hooks();
-    const double realSeconds = hooks.UnscaledDeltaTime ? hooks.UnscaledDeltaTime() : static_cast<double>(dt);
-    const bool paused = hooks.IsPaused && hooks.IsPaused();
-    AgeModifiers(realSeconds, paused);
+    AgeModifiers(Time::UnscaledDeltaTime(), hooks.IsPaused && hooks.IsPaused());
 }
 
 void Modifiers::AgeModifiers(double realSeconds, bool paused) {

@@ -10,6 +10,7 @@
 
 #include "combat/stat_modifier.h"
 #include "config/game_enums.h"
+#include "platform/singleton.h"
 
 namespace quorrel {
 
@@ -25,23 +26,11 @@ struct ModifierHooks {
     std::function<void(double amount)> PlayMoneyEarnedAtBoxButton;
     // The pause controller's state; game-time modifiers stand still while it is true.
     std::function<bool()> IsPaused;
-    // Real seconds of this frame, unaffected by the time scale.
-    std::function<double()> UnscaledDeltaTime;
 };
 
-class Modifiers {
+class Modifiers : public Singleton<Modifiers> {
 public:
     using StatProcessor = std::function<double(Stat, double)>;
-
-    Modifiers();
-    ~Modifiers();
-    Modifiers(const Modifiers&) = delete;
-    Modifiers& operator=(const Modifiers&) = delete;
-
-    // The registry of the loaded world scene, or null when none exists.
-    static Modifiers* TryInstance();
-    // As TryInstance, but asserts that one exists.
-    static Modifiers* Instance();
 
     // Shared by every registry; the world scene wires them.
     static ModifierHooks& Hooks();
@@ -64,7 +53,7 @@ public:
 
     void RegisterProcessor(StatProcessor processor);
 
-    // Once per frame; ages every modifier by the unscaled frame time from the hooks (dt is not used).
+    // Once per frame; ages every modifier by the unscaled frame time (dt, the scaled time, is not used).
     void UpdateModifiers(float dt);
     // Ages every modifier by `realSeconds`, skipping game-time ones while paused.
     void AgeModifiers(double realSeconds, bool paused);

@@ -46,9 +46,15 @@ void Camera::SetPixelSize(int width, int height) {
     pixelHeight = std::max(0, height);
 }
 
-int Camera::PixelWidth() const { return pixelWidth > 0 ? pixelWidth : Screen::Width(); }
-int Camera::PixelHeight() const { return pixelHeight > 0 ? pixelHeight : Screen::Height(); }
-float Camera::Aspect() const { return float(PixelWidth()) / float(std::max(1, PixelHeight())); }
+int Camera::PixelWidth() const {
+    return pixelWidth > 0 ? pixelWidth : Screen::Width();
+}
+int Camera::PixelHeight() const {
+    return pixelHeight > 0 ? pixelHeight : Screen::Height();
+}
+float Camera::Aspect() const {
+    return float(PixelWidth()) / float(std::max(1, PixelHeight()));
+}
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     const Node* n = GetNode();

@@ -17,7 +17,7 @@ struct Ray {
 
 struct Plane {
     Vector3 Normal = Vector3::Up(); // unit length
-    float Distance = 0;            // Dot(Normal, p) + Distance == 0 for points p on the plane
+    float Distance = 0;             // Dot(Normal, p) + Distance == 0 for points p on the plane
     Plane() = default;
     Plane(Vector3 normal, Vector3 point);
     float GetDistanceToPoint(Vector3 p) const { return Dot(Normal, p) + Distance; }

@@ -101,11 +101,19 @@ const std::string& DeviceInfo::OperatingSystem() {
     return State().OperatingSystem;
 }
 
-NetworkReachability DeviceInfo::Reachability() { return State().Reachability; }
+NetworkReachability DeviceInfo::Reachability() {
+    return State().Reachability;
+}
 
-void DeviceInfo::SetModel(std::string model) { State().Model = std::move(model); }
-void DeviceInfo::SetOperatingSystem(std::string os) { State().OperatingSystem = std::move(os); }
-void DeviceInfo::SetReachability(NetworkReachability reachability) { State().Reachability = reachability; }
+void DeviceInfo::SetModel(std::string model) {
+    State().Model = std::move(model);
+}
+void DeviceInfo::SetOperatingSystem(std::string os) {
+    State().OperatingSystem = std::move(os);
+}
+void DeviceInfo::SetReachability(NetworkReachability reachability) {
+    State().Reachability = reachability;
+}
 
 void DeviceInfo::OpenUrl(const std::string& url) {
     LogStream::Get().Write(LogLevel::Info, "Opening URL: " + url);
@@ -114,10 +122,16 @@ void DeviceInfo::OpenUrl(const std::string& url) {
         State().Opener(url);
 }
 
-void DeviceInfo::SetUrlOpener(std::function<void(const std::string&)> opener) { State().Opener = std::move(opener); }
+void DeviceInfo::SetUrlOpener(std::function<void(const std::string&)> opener) {
+    State().Opener = std::move(opener);
+}
 
-const std::vector<std::string>& DeviceInfo::OpenedUrls() { return State().OpenedUrls; }
+const std::vector<std::string>& DeviceInfo::OpenedUrls() {
+    return State().OpenedUrls;
+}
 
-void DeviceInfo::Reset() { State() = DeviceState{}; }
+void DeviceInfo::Reset() {
+    State() = DeviceState{};
+}
 
 } // namespace quorrel

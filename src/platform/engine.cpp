@@ -95,16 +95,24 @@ Engine& Engine::Current() {
     return *current;
 }
 
-Engine* Engine::TryCurrent() { return current; }
+Engine* Engine::TryCurrent() {
+    return current;
+}
 
-bool Engine::QuitNotified() const { return state->QuitNotified; }
-bool Engine::ShuttingDown() const { return state->ShuttingDown; }
+bool Engine::QuitNotified() const {
+    return state->QuitNotified;
+}
+bool Engine::ShuttingDown() const {
+    return state->ShuttingDown;
+}
 
-size_t Engine::ComponentCount() const { return state->Components.size() - state->DeadSlots; }
+size_t Engine::ComponentCount() const {
+    return state->Components.size() - state->DeadSlots;
+}
 
 size_t Engine::RoutineCount() const {
-    return size_t(std::count_if(state->Routines.begin(), state->Routines.end(),
-                                [](const auto& t) { return !t->Done; }));
+    return size_t(
+        std::count_if(state->Routines.begin(), state->Routines.end(), [](const auto& t) { return !t->Done; }));
 }
 
 int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
@@ -181,18 +189,18 @@ void Engine::Step(float unscaledDt) {
     s.PendingStart.clear();
 
     float dt = Time::DeltaTime();
-    for (size_t i = 0; i < s.Components.size(); ++i) {
-        Component* c = s.Components[i];
-        if (c && !c->noUpdate && c->started && c->enabledNotified && !c->destroying)
+    for (size_t i = 0; i < s.Updaters.size(); ++i) {
+        Component* c = s.Updaters[i];
+        if (c && c->started && c->enabledNotified && !c->destroying)
             Guarded(c, "Update", [c, dt] { c->Update(dt); });
     }
 
     s.RunRoutines();
     s.RunHooks(FramePhase::PostUpdate);
 
-    for (size_t i = 0; i < s.Components.size(); ++i) {
-        Component* c = s.Components[i];
-        if (c && !c->noLateUpdate && c->started && c->enabledNotified && !c->destroying)
+    for (size_t i = 0; i < s.LateUpdaters.size(); ++i) {
+        Component* c = s.LateUpdaters[i];
+        if (c && c->started && c->enabledNotified && !c->destroying)
             Guarded(c, "LateUpdate", [c] { c->LateUpdate(); });
     }
     s.RunHooks(FramePhase::PostLateUpdate);
@@ -250,7 +258,9 @@ void EngineState::EndBuildScope() {
     }
 }
 
-BuildScope::BuildScope() { ++Engine::Current().State().BuildDepth; }
+BuildScope::BuildScope() {
+    ++Engine::Current().State().BuildDepth;
+}
 BuildScope::~BuildScope() {
     if (Engine* e = Engine::TryCurrent())
         e->State().EndBuildScope();
@@ -296,55 +306,14 @@ void EngineState::StopRoutinesOf(Component* owner) {
     }
 }
 
-void EngineState::ProcessDestroys() {
-    while (!DestroyQueue.empty() || !ComponentDestroyQueue.empty()) {
-        // Components handed to Destroy on their own, unless their node goes as well.
-        std::swap(DestroyBatchComponents, ComponentDestroyQueue);
-        std::erase_if(DestroyBatchComponents, [](Component* c) {
-            for (const Node* n = c->node; n; n = n->parent)
-                if (n->destroyQueued)
-                    return true;
-            return false;
-        });
-        for (Component* c : DestroyBatchComponents) {
-            if (c->enabledNotified) {
-                c->enabledNotified = false;
-                Guarded(c, "OnDisable", [c] { c->OnDisable(); });
-            }
-            if (c->routineCount > 0)
-                StopRoutinesOf(c);
-            if (c->awoken)
-                Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
-            std::erase(c->node->components, c);
-            delete c;
-        }
-        DestroyBatchComponents.clear();
-
-        // Whole subtrees; a node below another doomed one goes with it.
-        std::swap(DestroyBatch, DestroyQueue);
-        std::erase_if(DestroyBatch, [](Node* n) {
-            for (const Node* p = n->parent; p; p = p->parent)
-                if (p->destroyQueued)
-                    return true;
-            return false;
-        });
-        for (size_t i = 0; i < DestroyBatch.size(); ++i)
-            DestroyNow(DestroyBatch[i]);
-        DestroyBatch.clear();
-    }
-    if (DeadSlots > 0) {
-        std::erase(Components, nullptr);
-        for (size_t i = 0; i < Components.size(); ++i)
-            Components[i]->slot = uint32_t(i);
-        DeadSlots = 0;
-    }
-    CompleteUnloads();
+bool EngineState::GoesWithQueuedNode(const Node* n) {
+    for (; n; n = n->parent)
+        if (n->destroyQueued)
+            return true;
+    return false;
 }
 
-void EngineState::DestroyNow(Node* node) {
-    std::vector<Component*>& doomed = Doomed;
-    doomed.clear();
-    node->CollectInChildren(doomed, true);
+void EngineState::Retire(const std::vector<Component*>& doomed) {
     for (Component* c : doomed)
         if (c->enabledNotified) {
             c->enabledNotified = false;
@@ -356,7 +325,50 @@ void EngineState::DestroyNow(Node* node) {
     for (Component* c : doomed)
         if (c->awoken)
             Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
-    doomed.clear();
+}
+
+void EngineState::ProcessDestroys() {
+    while (!DestroyQueue.empty() || !ComponentDestroyQueue.empty()) {
+        // Components handed to Destroy on their own, unless their node goes as well.
+        std::swap(DestroyBatchComponents, ComponentDestroyQueue);
+        std::erase_if(DestroyBatchComponents, [](Component* c) { return GoesWithQueuedNode(c->node); });
+        Retire(DestroyBatchComponents);
+        for (Component* c : DestroyBatchComponents) {
+            std::erase(c->node->components, c);
+            delete c;
+        }
+        DestroyBatchComponents.clear();
+
+        // Whole subtrees; a node below another doomed one goes with it.
+        std::swap(DestroyBatch, DestroyQueue);
+        std::erase_if(DestroyBatch, [](Node* n) { return GoesWithQueuedNode(n->parent); });
+        for (size_t i = 0; i < DestroyBatch.size(); ++i)
+            DestroyNow(DestroyBatch[i]);
+        DestroyBatch.clear();
+    }
+    if (DeadSlots > 0)
+        CompactComponentLists();
+    CompleteUnloads();
+}
+
+void EngineState::CompactComponentLists() {
+    std::erase(Components, nullptr);
+    std::erase(Updaters, nullptr);
+    std::erase(LateUpdaters, nullptr);
+    for (size_t i = 0; i < Components.size(); ++i)
+        Components[i]->slot = uint32_t(i);
+    for (size_t i = 0; i < Updaters.size(); ++i)
+        Updaters[i]->updateSlot = uint32_t(i);
+    for (size_t i = 0; i < LateUpdaters.size(); ++i)
+        LateUpdaters[i]->lateSlot = uint32_t(i);
+    DeadSlots = 0;
+}
+
+void EngineState::DestroyNow(Node* node) {
+    Doomed.clear();
+    node->CollectInChildren(Doomed, true);
+    Retire(Doomed);
+    Doomed.clear();
     if (node->parent)
         std::erase(node->parent->children, node);
     else
@@ -366,7 +378,9 @@ void EngineState::DestroyNow(Node* node) {
 
 // ---- Headless runs ----
 
-void HeadlessRunner::Step() { engine.Step(1.0f / float(Time::TargetFrameRate())); }
+void HeadlessRunner::Step() {
+    engine.Step(1.0f / float(Time::TargetFrameRate()));
+}
 
 void HeadlessRunner::RunFrames(int64_t frames) {
     for (int64_t i = 0; i < frames; ++i)

@@ -41,6 +41,8 @@ struct EngineState {
     Engine* Owner = nullptr;
 
     std::vector<Component*> Components; // creation order; null where one was deleted
+    std::vector<Component*> Updaters;   // the ones whose class overrides Update, creation order
+    std::vector<Component*> LateUpdaters;
     size_t DeadSlots = 0;
     std::vector<Component*> PendingStart;
     std::vector<Component*> PendingAwake;
@@ -85,7 +87,12 @@ struct EngineState {
     void QueueDestroy(Node* node);
     void QueueDestroy(Component* component);
     void ProcessDestroys();
+    void CompactComponentLists();
     void DestroyNow(Node* node);
+    // True when `n` or a node above it was handed to Destroy: that one takes `n` along.
+    static bool GoesWithQueuedNode(const Node* n);
+    // OnDisable of each, their routines stopped, then OnDestroy of each.
+    void Retire(const std::vector<Component*>& doomed);
     void CompleteUnloads();
     void StopRoutinesOf(Component* owner);
 
@@ -106,8 +113,7 @@ struct EngineState {
 void LogCaughtException(const std::string& where, const std::exception_ptr& error);
 std::string DescribeComponent(const Component* c);
 
-template <class F>
-void Guarded(const Component* c, const char* callback, F&& f) {
+template <class F> void Guarded(const Component* c, const char* callback, F&& f) {
     try {
         f();
     } catch (...) {

@@ -19,17 +19,33 @@ struct Clocks {
 Clocks clocks;
 } // namespace
 
-float Time::DeltaTime() { return clocks.DeltaTime; }
-float Time::UnscaledDeltaTime() { return clocks.UnscaledDeltaTime; }
-float Time::TimeScale() { return clocks.TimeScale; }
-void Time::SetTimeScale(float scale) { clocks.TimeScale = std::max(0.0f, scale); }
-int Time::TargetFrameRate() { return clocks.TargetFrameRate; }
+float Time::DeltaTime() {
+    return clocks.DeltaTime;
+}
+float Time::UnscaledDeltaTime() {
+    return clocks.UnscaledDeltaTime;
+}
+float Time::TimeScale() {
+    return clocks.TimeScale;
+}
+void Time::SetTimeScale(float scale) {
+    clocks.TimeScale = std::max(0.0f, scale);
+}
+int Time::TargetFrameRate() {
+    return clocks.TargetFrameRate;
+}
 void Time::SetTargetFrameRate(int framesPerSecond) {
     clocks.TargetFrameRate = framesPerSecond > 0 ? framesPerSecond : DefaultFrameRate;
 }
-double Time::RealtimeSinceStartup() { return clocks.Realtime; }
-double Time::GameTime() { return clocks.GameTime; }
-int64_t Time::FrameCount() { return clocks.FrameCount; }
+double Time::RealtimeSinceStartup() {
+    return clocks.Realtime;
+}
+double Time::GameTime() {
+    return clocks.GameTime;
+}
+int64_t Time::FrameCount() {
+    return clocks.FrameCount;
+}
 
 void AdvanceTime(float unscaledDt) {
     float dt = std::max(0.0f, unscaledDt);
@@ -40,6 +56,8 @@ void AdvanceTime(float unscaledDt) {
     clocks.GameTime += clocks.DeltaTime;
 }
 
-void ResetTime() { clocks = Clocks{}; }
+void ResetTime() {
+    clocks = Clocks{};
+}
 
 } // namespace quorrel

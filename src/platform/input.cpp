@@ -17,11 +17,21 @@ struct PointerState {
 PointerState pointer;
 } // namespace
 
-Vector2 Input::PointerPosition() { return pointer.Position; }
-bool Input::GetPointerDown() { return pointer.Down; }
-bool Input::GetPointerUp() { return pointer.Up; }
-bool Input::GetPointerHeld() { return pointer.Held; }
-bool Input::HasPointer() { return pointer.Present; }
+Vector2 Input::PointerPosition() {
+    return pointer.Position;
+}
+bool Input::GetPointerDown() {
+    return pointer.Down;
+}
+bool Input::GetPointerUp() {
+    return pointer.Up;
+}
+bool Input::GetPointerHeld() {
+    return pointer.Held;
+}
+bool Input::HasPointer() {
+    return pointer.Present;
+}
 
 void Input::FeedPointer(Vector2 position, bool pressed) {
     if (pressed && !pointer.FedPressed)
@@ -42,8 +52,12 @@ void Input::BeginFrame() {
     pointer.SawPress = pointer.SawRelease = false;
 }
 
-void Input::EndFrame() { pointer.Down = pointer.Up = false; }
+void Input::EndFrame() {
+    pointer.Down = pointer.Up = false;
+}
 
-void Input::Reset() { pointer = PointerState{}; }
+void Input::Reset() {
+    pointer = PointerState{};
+}
 
 } // namespace quorrel

@@ -42,8 +42,7 @@ public:
 
 protected:
     // A key read as another type than it was written gives the fallback, as the engine's store always did.
-    template <class T>
-    T Get(const std::string& key, const T& fallback) const {
+    template <class T> T Get(const std::string& key, const T& fallback) const {
         auto it = values.find(key);
         if (it == values.end())
             return fallback;
@@ -199,9 +198,13 @@ KeyValueStore& KeyValueStore::Current() {
     return *store;
 }
 
-void KeyValueStore::SetCurrent(std::shared_ptr<KeyValueStore> store) { CurrentStore() = std::move(store); }
+void KeyValueStore::SetCurrent(std::shared_ptr<KeyValueStore> store) {
+    CurrentStore() = std::move(store);
+}
 
-std::shared_ptr<KeyValueStore> MakeMemoryKeyValueStore() { return std::make_shared<MemoryKeyValueStore>(); }
+std::shared_ptr<KeyValueStore> MakeMemoryKeyValueStore() {
+    return std::make_shared<MemoryKeyValueStore>();
+}
 
 std::shared_ptr<KeyValueStore> MakeFileKeyValueStore(const std::string& folder) {
     std::error_code ec;

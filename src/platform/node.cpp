@@ -33,6 +33,10 @@ Component::~Component() {
         s.Components[slot] = nullptr;
         ++s.DeadSlots;
     }
+    if (!noUpdate && updateSlot < s.Updaters.size() && s.Updaters[updateSlot] == this)
+        s.Updaters[updateSlot] = nullptr;
+    if (!noLateUpdate && lateSlot < s.LateUpdaters.size() && s.LateUpdaters[lateSlot] == this)
+        s.LateUpdaters[lateSlot] = nullptr;
     if (startQueued)
         std::erase(s.PendingStart, this);
     if (awakePending)
@@ -52,9 +56,13 @@ void Component::SetEnabled(bool value) {
         Engine::Current().State().RefreshEnabled(this);
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled && node && node->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled && node && node->ActiveInHierarchy();
+}
 
-RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Current().StartRoutine(std::move(routine), this); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return Engine::Current().StartRoutine(std::move(routine), this);
+}
 
 void Component::StopAllRoutines() {
     if (routineCount > 0)
@@ -97,6 +105,14 @@ void Node::Attach(std::unique_ptr<Component> owned) {
     c->slot = uint32_t(s.Components.size());
     components.push_back(c);
     s.Components.push_back(c);
+    if (!c->noUpdate) {
+        c->updateSlot = uint32_t(s.Updaters.size());
+        s.Updaters.push_back(c);
+    }
+    if (!c->noLateUpdate) {
+        c->lateSlot = uint32_t(s.LateUpdaters.size());
+        s.LateUpdaters.push_back(c);
+    }
     s.TryAwake(c);
 }
 
@@ -128,8 +144,8 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     if (newParent == parent)
         return;
     if (newParent && (newParent == this || newParent->IsChildOf(this))) {
-        LogStream::Get().Write(LogLevel::Error, "Cannot parent node " + Name + " under its own descendant " +
-                                                    newParent->Name);
+        LogStream::Get().Write(LogLevel::Error,
+                               "Cannot parent node " + Name + " under its own descendant " + newParent->Name);
         return;
     }
     Vector3 worldPosition, worldScale;
@@ -199,9 +215,13 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     RefreshActive(newParent ? newParent->activeInHierarchy : true);
 }
 
-std::vector<Node*>& Node::SiblingList() { return parent ? parent->children : scene->roots; }
+std::vector<Node*>& Node::SiblingList() {
+    return parent ? parent->children : scene->roots;
+}
 
-size_t Node::SiblingCount() const { return const_cast<Node*>(this)->SiblingList().size(); }
+size_t Node::SiblingCount() const {
+    return const_cast<Node*>(this)->SiblingList().size();
+}
 
 int Node::SiblingIndex() const {
     auto& list = const_cast<Node*>(this)->SiblingList();
@@ -306,9 +326,13 @@ const Matrix4x4& Node::LocalToWorldMatrix() const {
     return world;
 }
 
-Vector3 Node::Position() const { return LocalToWorldMatrix().Translation(); }
+Vector3 Node::Position() const {
+    return LocalToWorldMatrix().Translation();
+}
 
-void Node::SetPosition(Vector3 p) { SetLocalPosition(parent ? parent->InverseTransformPoint(p) : p); }
+void Node::SetPosition(Vector3 p) {
+    SetLocalPosition(parent ? parent->InverseTransformPoint(p) : p);
+}
 
 Quaternion Node::Rotation() const {
     LocalToWorldMatrix();

@@ -48,8 +48,7 @@ private:
 };
 
 // A pointer that reads as null once its object has been deleted.
-template <class T>
-class WeakRef {
+template <class T> class WeakRef {
 public:
     WeakRef() = default;
     WeakRef(T* object) : ptr(object), life(object ? object->LifeToken() : nullptr) {}
@@ -76,10 +75,8 @@ public:
     // True from Destroy (of it or of its node) until it is gone at the end of the frame.
     bool IsDestroying() const { return destroying; }
 
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
 
     RoutineHandle StartRoutine(Routine routine);
     void StopAllRoutines();
@@ -110,7 +107,9 @@ private:
     bool noUpdate = false;     // the class does not override Update
     bool noLateUpdate = false; // nor LateUpdate
     int routineCount = 0;
-    uint32_t slot = 0; // index in the engine's creation-ordered list
+    uint32_t slot = 0;       // index in the engine's creation-ordered list
+    uint32_t updateSlot = 0; // index in its list of components with Update, when the class has one
+    uint32_t lateSlot = 0;   // likewise for LateUpdate
 };
 
 class Node final : public EngineObject {
@@ -180,8 +179,7 @@ public:
     void Rotate(Vector3 degrees) { SetLocalRotation(localRotation * Quaternion::Euler(degrees)); }
     void LookAt(Vector3 worldTarget, Vector3 up = Vector3::Up());
 
-    template <class T, class... A>
-    T* AddComponent(A&&... args) {
+    template <class T, class... A> T* AddComponent(A&&... args) {
         auto owned = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = owned.get();
         owned->noUpdate = std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;
@@ -189,16 +187,14 @@ public:
         Attach(std::move(owned));
         return raw;
     }
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (Component* c : components)
             if (auto* t = dynamic_cast<T*>(c))
                 return t;
         return nullptr;
     }
     // Depth first, this node first; inactive subtrees are skipped unless asked for.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy)
             return nullptr;
         if (T* t = GetComponent<T>())
@@ -208,19 +204,16 @@ public:
                 return t;
         return nullptr;
     }
-    template <class T>
-    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         out.clear();
         CollectInChildren(out, includeInactive);
     }
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren(out, includeInactive);
         return out;
     }
-    template <class T>
-    T* GetComponentInParent() const {
+    template <class T> T* GetComponentInParent() const {
         for (const Node* n = this; n; n = n->parent)
             if (T* t = n->GetComponent<T>())
                 return t;
@@ -236,8 +229,7 @@ private:
     explicit Node(std::string name) : Name(std::move(name)) {}
     ~Node() override;
 
-    template <class T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy)
             return;
         for (Component* c : components)
@@ -254,7 +246,7 @@ private:
 
     Node* parent = nullptr;
     Scene* scene = nullptr;
-    std::vector<Node*> children; // owned
+    std::vector<Node*> children;        // owned
     std::vector<Component*> components; // owned
     Vector3 localPosition;
     Quaternion localRotation;
@@ -268,12 +260,10 @@ private:
     bool destroyQueued = false;
 };
 
-template <class T>
-T* Component::GetComponent() const {
+template <class T> T* Component::GetComponent() const {
     return node->GetComponent<T>();
 }
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return node->GetComponentInChildren<T>(includeInactive);
 }
 

@@ -7,7 +7,9 @@
 
 namespace quorrel {
 
-Node* RaycastHit::GetNode() const { return Collider ? Collider->GetNode() : nullptr; }
+Node* RaycastHit::GetNode() const {
+    return Collider ? Collider->GetNode() : nullptr;
+}
 
 BoxCollider::BoxCollider() {
     if (Engine* e = Engine::TryCurrent())

@@ -31,7 +31,9 @@ public:
     bool IntersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const;
 };
 
-constexpr int LayerBit(int layer) { return int(1u << unsigned(layer)); }
+constexpr int LayerBit(int layer) {
+    return int(1u << unsigned(layer));
+}
 
 class Physics {
 public:

@@ -37,9 +37,12 @@ void Routine::promise_type::unhandled_exception() {
 
 bool Routine::WaitAwaiter::await_ready() {
     switch (Kind) {
-    case RoutineWait::Until: return !Condition || Condition();
-    case RoutineWait::While: return !Condition || !Condition();
-    default: return false;
+    case RoutineWait::Until:
+        return !Condition || Condition();
+    case RoutineWait::While:
+        return !Condition || !Condition();
+    default:
+        return false;
     }
 }
 
@@ -80,7 +83,9 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
     return std::noop_coroutine();
 }
 
-bool RoutineHandle::IsDone() const { return !task || task->Done; }
+bool RoutineHandle::IsDone() const {
+    return !task || task->Done;
+}
 
 void RoutineHandle::Stop() {
     if (!task || task->Done)
@@ -148,12 +153,23 @@ void EngineState::RunRoutines() {
         bool ready = false;
         try {
             switch (t->Wait) {
-            case RoutineWait::Frame: ready = true; break;
-            case RoutineWait::GameSeconds: ready = gameTime >= t->Until - TimeSlack; break;
-            case RoutineWait::RealSeconds: ready = realTime >= t->Until - TimeSlack; break;
-            case RoutineWait::Until: ready = (*t->Condition)(); break;
-            case RoutineWait::While: ready = !(*t->Condition)(); break;
-            case RoutineWait::None: break;
+            case RoutineWait::Frame:
+                ready = true;
+                break;
+            case RoutineWait::GameSeconds:
+                ready = gameTime >= t->Until - TimeSlack;
+                break;
+            case RoutineWait::RealSeconds:
+                ready = realTime >= t->Until - TimeSlack;
+                break;
+            case RoutineWait::Until:
+                ready = (*t->Condition)();
+                break;
+            case RoutineWait::While:
+                ready = !(*t->Condition)();
+                break;
+            case RoutineWait::None:
+                break;
             }
         } catch (...) {
             LogCaughtException(RoutineWhere(t), std::current_exception());

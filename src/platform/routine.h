@@ -12,7 +12,8 @@
 // Every wait resumes on a later frame than the one it began in, except a WaitUntil/WaitWhile whose condition
 // already holds and an awaited routine or handle that is already done. A routine owned by a component stops
 // (its frame is destroyed) when that component is destroyed. An exception thrown inside a routine is logged at
-// the Exception level and ends that routine only.
+// the Exception level and ends that routine only. Routines keep running while their owner is disabled or
+// inactive.
 //
 // Do not write a routine as a lambda with captures: the lambda object dies before the routine does. Take
 // parameters by value.
@@ -107,10 +108,9 @@ public:
         NestedAwaiter await_transform(Routine&& child) { return NestedAwaiter(child.Release()); }
         // Anything with IsDone() (a RoutineHandle, a scene operation, a tween) is waited for until done.
         template <class T>
-            requires(!std::same_as<std::remove_cvref_t<T>, Routine> && requires(const T& t) {
-                { t.IsDone() } -> std::convertible_to<bool>;
-            })
-        WaitAwaiter await_transform(T&& thing) {
+        requires(!std::same_as<std::remove_cvref_t<T>, Routine> && requires(const T& t) {
+            { t.IsDone() } -> std::convertible_to<bool>;
+        }) WaitAwaiter await_transform(T&& thing) {
             return {RoutineWait::Until, 0, [t = std::forward<T>(thing)] { return bool(t.IsDone()); }};
         }
     };

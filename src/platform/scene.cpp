@@ -14,9 +14,13 @@ std::map<std::string, SceneManager::Builder, std::less<>>& Builders() {
     return builders;
 }
 
-void LogError(std::string text) { LogStream::Get().Write(LogLevel::Error, std::move(text)); }
+void LogError(std::string text) {
+    LogStream::Get().Write(LogLevel::Error, std::move(text));
+}
 
-EngineState& State() { return Engine::Current().State(); }
+EngineState& State() {
+    return Engine::Current().State();
+}
 
 Node* FindNodeIn(Node* n, std::string_view name, bool includeInactive) {
     if (n->IsDestroying() || (!includeInactive && !n->ActiveInHierarchy()))
@@ -89,9 +93,13 @@ void EngineState::CompleteUnloads() {
 
 // ---- SceneManager ----
 
-void SceneManager::RegisterScene(const std::string& name, Builder builder) { Builders()[name] = std::move(builder); }
+void SceneManager::RegisterScene(const std::string& name, Builder builder) {
+    Builders()[name] = std::move(builder);
+}
 
-bool SceneManager::IsRegistered(const std::string& name) { return Builders().count(name) > 0; }
+bool SceneManager::IsRegistered(const std::string& name) {
+    return Builders().count(name) > 0;
+}
 
 Scene* SceneManager::LoadSceneAdditive(const std::string& name) {
     EngineState& s = State();
@@ -148,7 +156,9 @@ SceneOperation SceneManager::UnloadSceneAsync(const std::string& name) {
     return SceneOperation(operation);
 }
 
-bool SceneManager::IsLoaded(const std::string& name) { return GetSceneByName(name) != nullptr; }
+bool SceneManager::IsLoaded(const std::string& name) {
+    return GetSceneByName(name) != nullptr;
+}
 
 Scene* SceneManager::GetSceneByName(const std::string& name) {
     for (auto& scene : State().Scenes)
@@ -157,7 +167,9 @@ Scene* SceneManager::GetSceneByName(const std::string& name) {
     return nullptr;
 }
 
-Scene* SceneManager::GetActiveScene() { return State().ActiveScene; }
+Scene* SceneManager::GetActiveScene() {
+    return State().ActiveScene;
+}
 
 bool SceneManager::SetActiveScene(const std::string& name) {
     Scene* scene = GetSceneByName(name);

@@ -78,15 +78,13 @@ public:
     static Component* FindComponent(const std::function<bool(Component*)>& visit, bool includeInactive);
 };
 
-template <class T>
-T* FindObjectOfType(bool includeInactive = false) {
+template <class T> T* FindObjectOfType(bool includeInactive = false) {
     Component* found =
         SceneManager::FindComponent([](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, includeInactive);
     return dynamic_cast<T*>(found);
 }
 
-template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
     SceneManager::FindComponent(
         [&out](Component* c) {

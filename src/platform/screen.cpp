@@ -13,9 +13,15 @@ struct ScreenState {
 ScreenState screen;
 } // namespace
 
-int Screen::Width() { return screen.Width; }
-int Screen::Height() { return screen.Height; }
-float Screen::Dpi() { return screen.Dpi; }
+int Screen::Width() {
+    return screen.Width;
+}
+int Screen::Height() {
+    return screen.Height;
+}
+float Screen::Dpi() {
+    return screen.Dpi;
+}
 ScreenRect Screen::SafeArea() {
     return screen.SafeAreaSet ? screen.SafeArea : ScreenRect{0, 0, float(screen.Width), float(screen.Height)};
 }
@@ -23,11 +29,15 @@ void Screen::SetSize(int width, int height) {
     screen.Width = width > 0 ? width : 1;
     screen.Height = height > 0 ? height : 1;
 }
-void Screen::SetDpi(float dpi) { screen.Dpi = dpi > 0 ? dpi : DefaultDpi; }
+void Screen::SetDpi(float dpi) {
+    screen.Dpi = dpi > 0 ? dpi : DefaultDpi;
+}
 void Screen::SetSafeArea(ScreenRect area) {
     screen.SafeArea = area;
     screen.SafeAreaSet = true;
 }
-void Screen::Reset() { screen = ScreenState{}; }
+void Screen::Reset() {
+    screen = ScreenState{};
+}
 
 } // namespace quorrel

@@ -1,11 +1,11 @@
 #include "platform/singleton.h"
 
-#include <stdexcept>
+#include "foundation/vx.h"
 
 namespace quorrel {
 
 void ReportMissingSingleton(const std::string& className) {
-    throw std::runtime_error("Assertion failure: Couldn't find singleton " + className);
+    Vx::Assert(false, "Couldn't find singleton " + className);
 }
 
 } // namespace quorrel

@@ -13,8 +13,7 @@ namespace quorrel {
 // Raises the assertion "Couldn't find singleton <className>".
 void ReportMissingSingleton(const std::string& className);
 
-template <class T, class Base = Component>
-class Singleton : public Base {
+template <class T, class Base = Component> class Singleton : public Base {
 public:
     using Base::Base;
 

@@ -63,6 +63,8 @@ std::vector<std::string> Templates::List(const std::string& prefix) {
     return out;
 }
 
-void Templates::Clear() { Registry().clear(); }
+void Templates::Clear() {
+    Registry().clear();
+}
 
 } // namespace quorrel

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/frame_time.h"
+
 namespace quorrel {
 
 namespace {
-LevelUpScreen* current = nullptr;
-
 constexpr double DelayBeforeIntro = 0.25;
 constexpr double LevelUpTextDuration = 0.5;
 constexpr double StarDuration = 1.0;
@@ -40,18 +40,10 @@ float Punch(double t) {
 }
 } // namespace
 
-LevelUpScreen::LevelUpScreen(size_t detailTextCount) : DetailTextScales(detailTextCount, 1.0f) {
-    current = this;
-}
+LevelUpScreen::LevelUpScreen(size_t detailTextCount) : DetailTextScales(detailTextCount, 1.0f) {}
 
-LevelUpScreen::~LevelUpScreen() {
-    if (current == this) {
-        current = nullptr;
-    }
-}
-
-LevelUpScreen* LevelUpScreen::TryInstance() {
-    return current;
+void LevelUpScreen::Update(float /*dt*/) {
+    Advance(Time::UnscaledDeltaTime());
 }
 
 void LevelUpScreen::DoLevelUpAnimation(int newLevel, bool showNewTile) {
@@ -85,17 +77,17 @@ void LevelUpScreen::BeginShowing() {
     phaseTime = 0;
 }
 
-void LevelUpScreen::Update(double realDt) {
+void LevelUpScreen::Advance(double realDt) {
     if (phase == Phase::WaitingForTurretScreen) {
         if (!(ScreenHooks.IsNewTurretScreenOpen && ScreenHooks.IsNewTurretScreenOpen())) {
             BeginShowing();
         }
         return;
     }
-    Advance(realDt);
+    AdvanceTimeline(realDt);
 }
 
-void LevelUpScreen::Advance(double dt) {
+void LevelUpScreen::AdvanceTimeline(double dt) {
     if (phase == Phase::Idle) {
         return;
     }

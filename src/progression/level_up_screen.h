@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/singleton.h"
+
 namespace quorrel {
 
-class LevelUpScreen {
+class LevelUpScreen : public Singleton<LevelUpScreen> {
 public:
     // Seconds between the entrances of consecutive detail lines.
     static constexpr float DetailStagger = 0.15f;
@@ -22,19 +24,15 @@ public:
     };
 
     explicit LevelUpScreen(size_t detailTextCount = 0);
-    ~LevelUpScreen();
-    LevelUpScreen(const LevelUpScreen&) = delete;
-    LevelUpScreen& operator=(const LevelUpScreen&) = delete;
-
-    // The screen of the loaded world scene, or null.
-    static LevelUpScreen* TryInstance();
 
     Hooks ScreenHooks;
 
     // Starts the celebration of `newLevel`; `newTile` shows the new-tile indicator.
     void DoLevelUpAnimation(int newLevel, bool newTile);
+    // The celebration runs on real time, so it plays while the open window pauses the game.
+    void Update(float dt) override;
     // Advances the celebration by real seconds.
-    void Update(double realDt);
+    void Advance(double realDt);
 
     enum class Phase { Idle, WaitingForTurretScreen, Delay, Intro, Outro };
 
@@ -59,7 +57,7 @@ public:
 
 private:
     void BeginShowing();
-    void Advance(double dt);
+    void AdvanceTimeline(double dt);
 
     Phase phase = Phase::Idle;
     double phaseTime = 0;

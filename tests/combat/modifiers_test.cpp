@@ -3,6 +3,7 @@
 
 #include "combat/modifiers.h"
 #include "combat/stat_processors.h"
+#include "platform/frame_time.h"
 #include "progression/player_fixture.h"
 
 namespace quorrel {
@@ -21,25 +22,25 @@ protected:
     }
 
     // Saves the modifiers as they stand and restores them into a new registry after `secondsAway`.
-    std::unique_ptr<Modifiers> RestoreAfter(const Modifiers& before, double secondsAway) {
+    Modifiers* RestoreAfter(const Modifiers& before, double secondsAway) {
         before.SaveModifiers();
         Player::GlobalData.LastPlayedTime = LocalDateTime::Now().ToInvariantString();
         clock->Advance(secondsAway);
-        auto after = std::make_unique<Modifiers>();
+        auto* after = Spawn<Modifiers>();
         after->Initialize();
         return after;
     }
 };
 
 TEST_F(ModifiersTest, NothingAppliedLeavesValuesAlone) {
-    const Modifiers modifiers;
+    const Modifiers& modifiers = *Spawn<Modifiers>();
     EXPECT_EQ(modifiers.ProcessStat(Stat::DAMAGE, 12.5), 12.5);
     EXPECT_EQ(modifiers.ProcessStat(Stat::CRIT_CHANCE, 1.0), 1.0);
     EXPECT_EQ(modifiers.GetTimeRemaining(Stat::DAMAGE, "none"), 0);
 }
 
 TEST_F(ModifiersTest, ActiveUntilTheDurationHasPassed) {
-    Modifiers modifiers;
+    Modifiers& modifiers = *Spawn<Modifiers>();
     modifiers.Apply(Stat::DAMAGE, "ad", 300, 2, false);
     struct Step {
         double age;
@@ -55,7 +56,7 @@ TEST_F(ModifiersTest, ActiveUntilTheDurationHasPassed) {
 }
 
 TEST_F(ModifiersTest, ApplyingAgainLengthensAndKeepsTheFirstValue) {
-    Modifiers modifiers;
+    Modifiers& modifiers = *Spawn<Modifiers>();
     modifiers.Apply(Stat::MONEY, "ad", 300, 2, false);
     modifiers.AgeModifiers(100, false);
     modifiers.Apply(Stat::MONEY, "ad", 300, 5, true);
@@ -72,7 +73,7 @@ TEST_F(ModifiersTest, ApplyingAgainLengthensAndKeepsTheFirstValue) {
 }
 
 TEST_F(ModifiersTest, NegativeDurationIsPermanent) {
-    Modifiers modifiers;
+    Modifiers& modifiers = *Spawn<Modifiers>();
     modifiers.Apply(Stat::ATTACK_SPEED, "item", -1, 1.5, false);
     modifiers.AgeModifiers(1e7, false);
     EXPECT_EQ(modifiers.ProcessStat(Stat::ATTACK_SPEED, 2), 3);
@@ -88,7 +89,7 @@ TEST_F(ModifiersTest, StatsBeyondAttackSpeedAreRefused) {
                                      {static_cast<Stat>(42), "Unhandled stat 42"},
                                      {static_cast<Stat>(-1), "Unhandled stat -1"}};
     for (const Case& c : cases) {
-        Modifiers modifiers;
+        Modifiers& modifiers = *Spawn<Modifiers>();
         LogCapture capture;
         modifiers.Apply(c.stat, "x", 60, 2, false);
         EXPECT_TRUE(capture.Contains(LogLevel::Error, c.error)) << c.error;
@@ -101,7 +102,7 @@ TEST_F(ModifiersTest, StaticMoneyPaysAtOnceAndStoresNothing) {
     Modifiers::Hooks().CalculateMonsterReward = [] { return 10.0; };
     Modifiers::Hooks().CalculateEnemyCount = [] { return 12; };
     Modifiers::Hooks().PlayMoneyEarnedAtBoxButton = [&](double amount) { animations.push_back(amount); };
-    Modifiers modifiers;
+    Modifiers& modifiers = *Spawn<Modifiers>();
     modifiers.Apply(Stat::MONEY, "double", 60, 2, false);
     modifiers.Apply(Stat::STATIC_MONEY, "wave", 60, 2, false);
     EXPECT_EQ(Player::ActiveCurrency().Amount, 240) << "not passed through MONEY";
@@ -121,27 +122,42 @@ TEST_F(ModifiersTest, PauseStopsOnlyGameTimeModifiers) {
     };
     const std::vector<Case> cases = {{false, 90, 90}, {true, 100, 90}};
     for (const Case& c : cases) {
-        bool paused = c.paused;
-        Modifiers::Hooks().IsPaused = [&] { return paused; };
-        Modifiers::Hooks().UnscaledDeltaTime = [] { return 10.0; };
-        Modifiers modifiers;
+        Modifiers& modifiers = *Spawn<Modifiers>();
         modifiers.Apply(Stat::DAMAGE, "game", 100, 2, true);
         modifiers.Apply(Stat::DAMAGE, "real", 100, 2, false);
-        modifiers.UpdateModifiers(0);
+        modifiers.AgeModifiers(10, c.paused);
         EXPECT_EQ(modifiers.GetTimeRemaining(Stat::DAMAGE, "game"), c.gameTimeLeft);
         EXPECT_EQ(modifiers.GetTimeRemaining(Stat::DAMAGE, "real"), c.realTimeLeft);
     }
 }
 
+TEST_F(ModifiersTest, FramesAgeModifiersOnRealTimeEvenAtTimeScaleZero) {
+    bool paused = true;
+    Modifiers::Hooks().IsPaused = [&] { return paused; };
+    Modifiers& modifiers = *Spawn<Modifiers>();
+    modifiers.Apply(Stat::DAMAGE, "game", 100, 2, true);
+    modifiers.Apply(Stat::DAMAGE, "real", 100, 2, false);
+    Time::SetTimeScale(0);
+    engine.Step(0.5f);
+    modifiers.UpdateModifiers(Time::DeltaTime());
+    paused = false;
+    Time::SetTimeScale(0.1f);
+    engine.Step(0.5f);
+    modifiers.UpdateModifiers(Time::DeltaTime());
+    Time::SetTimeScale(1);
+    EXPECT_EQ(modifiers.GetTimeRemaining(Stat::DAMAGE, "game"), 99.5);
+    EXPECT_EQ(modifiers.GetTimeRemaining(Stat::DAMAGE, "real"), 99);
+}
+
 TEST_F(ModifiersTest, RestoreAgesRealTimeModifiersByTheTimeAway) {
-    Modifiers before;
+    Modifiers& before = *Spawn<Modifiers>();
     before.Apply(Stat::DAMAGE, "game", 150, 2, true);
     before.Apply(Stat::DAMAGE, "real", 150, 3, false);
     before.Apply(Stat::MONEY, "short", 80, 5, false);
     before.Apply(Stat::ATTACK_SPEED, "forever", -1, 1.5, false);
     before.AgeModifiers(50, false);
 
-    const auto after = RestoreAfter(before, 60);
+    const Modifiers* after = RestoreAfter(before, 60);
     EXPECT_EQ(after->GetTimeRemaining(Stat::DAMAGE, "game"), 100);
     EXPECT_EQ(after->GetTimeRemaining(Stat::DAMAGE, "real"), 40);
     EXPECT_EQ(after->ProcessStat(Stat::DAMAGE, 1), 6);
@@ -155,7 +171,7 @@ TEST_F(ModifiersTest, RestoreSurvivesABadTimeAndDropsNamelessEntries) {
                                             StatModifier{"real", Stat::DAMAGE, false, 100, 10, false, 2}};
     Player::GlobalData.LastPlayedTime = "yesterday-ish";
     LogCapture capture;
-    Modifiers modifiers;
+    Modifiers& modifiers = *Spawn<Modifiers>();
     modifiers.Initialize();
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Failed to parse datetime: yesterday-ish"));
     EXPECT_EQ(modifiers.GetTimeRemaining(Stat::DAMAGE, "real"), 90);
@@ -163,7 +179,7 @@ TEST_F(ModifiersTest, RestoreSurvivesABadTimeAndDropsNamelessEntries) {
 }
 
 TEST_F(ModifiersTest, SaveKeepsExpiredModifiersStatByStat) {
-    Modifiers modifiers;
+    Modifiers& modifiers = *Spawn<Modifiers>();
     modifiers.Apply(Stat::MONEY, "b", 10, 2, false);
     modifiers.Apply(Stat::DAMAGE, "a", 10, 2, false);
     modifiers.Apply(Stat::MONEY, "a", 1000, 2, false);
@@ -178,7 +194,7 @@ TEST_F(ModifiersTest, SaveKeepsExpiredModifiersStatByStat) {
 }
 
 TEST_F(ModifiersTest, ProcessorsRunInRegistrationOrderAfterTheModifiers) {
-    Modifiers modifiers;
+    Modifiers& modifiers = *Spawn<Modifiers>();
     modifiers.Apply(Stat::DAMAGE, "x", 60, 3, false);
     modifiers.RegisterProcessor([](Stat, double v) { return v + 1; });
     modifiers.RegisterProcessor([](Stat stat, double v) { return stat == Stat::DAMAGE ? v * 2 : v; });
@@ -195,7 +211,7 @@ TEST_F(ModifiersTest, BonusGroupsApplyEveryRowInOrder) {
     kickstart.Bonuses.back().Duration = 120;
     kickstart.Bonuses.push_back(kickstart.Bonuses.back());
     kickstart.Bonuses.back().Value = 4;
-    Modifiers modifiers;
+    Modifiers& modifiers = *Spawn<Modifiers>();
     modifiers.Apply(kickstart);
     EXPECT_EQ(modifiers.GetTimeRemaining(Stat::DAMAGE, "kickstart"), 240);
     EXPECT_EQ(modifiers.ProcessStat(Stat::DAMAGE, 1), 2);

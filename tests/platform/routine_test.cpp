@@ -13,15 +13,25 @@ Routine WaitFrames(int n) {
     for (int i = 0; i < n; ++i)
         co_await WaitFrame{};
 }
-Routine GameSeconds(double s) { co_await WaitSeconds{s}; }
-Routine RealSeconds(double s) { co_await WaitRealtime{s}; }
-Routine UntilTrue() { co_await WaitUntil{[] { return true; }}; }
-Routine WhileFalse() { co_await WaitWhile{[] { return false; }}; }
+Routine GameSeconds(double s) {
+    co_await WaitSeconds{s};
+}
+Routine RealSeconds(double s) {
+    co_await WaitRealtime{s};
+}
+Routine UntilTrue() {
+    co_await WaitUntil{[] { return true; }};
+}
+Routine WhileFalse() {
+    co_await WaitWhile{[] { return false; }};
+}
 Routine Nested() {
     co_await WaitFrames(2);
     co_await WaitFrame{};
 }
-Routine NestedWithoutWaits() { co_await WaitFrames(0); }
+Routine NestedWithoutWaits() {
+    co_await WaitFrames(0);
+}
 
 struct Host : Component {};
 

@@ -1,4 +1,5 @@
 #include "engine_fixture.h"
+#include "foundation/vx.h"
 #include "platform/scene.h"
 #include "platform/singleton.h"
 
@@ -32,7 +33,7 @@ TEST_F(SceneTest, MissingSingletonAssertsWithItsClassName) {
     try {
         WorldController::Instance();
         FAIL() << "expected an assertion";
-    } catch (const std::exception& e) {
+    } catch (const VxAssertionFailure& e) {
         EXPECT_STREQ(e.what(), "Assertion failure: Couldn't find singleton WorldController");
     }
 }
@@ -76,6 +77,40 @@ TEST_F(SceneTest, ReloadingTheWorldSceneMakesEveryObjectAfresh) {
     SceneManager::LoadSceneAdditive("Main");
     EXPECT_EQ(WorldController::Instance()->Generation, 2);
     EXPECT_EQ(StartupService::Instance(), service) << "the start-up scene stays";
+}
+
+// A switch routine that lives on a persistent object: unload the world scene, wait until that is done, load it
+// again, wait a frame, then find the new controller.
+class Switcher : public Component {
+public:
+    int Switches = 0;
+    WorldController* Found = nullptr;
+
+    Routine SwitchWorld() {
+        if (SceneManager::IsLoaded("Main"))
+            co_await SceneManager::UnloadSceneAsync("Main");
+        SceneManager::LoadSceneAdditive("Main");
+        co_await WaitFrame{};
+        SceneManager::SetActiveScene("Main");
+        while (!(Found = WorldController::TryInstance()))
+            co_await WaitFrame{};
+        ++Switches;
+    }
+};
+
+TEST_F(SceneTest, SwitchRoutineOnAPersistentObjectSurvivesTheUnloadItPerforms) {
+    SceneManager::LoadSceneAdditive("Startup");
+    Node* lifecycle = Node::Create("Lifecycle");
+    SceneManager::DontDestroyOnLoad(lifecycle);
+    auto* switcher = lifecycle->AddComponent<Switcher>();
+    for (int expected = 1; expected <= 3; ++expected) {
+        RoutineHandle run = switcher->StartRoutine(switcher->SwitchWorld());
+        EXPECT_TRUE(runner.RunUntil([&] { return run.IsDone(); }, 10));
+        EXPECT_EQ(switcher->Switches, expected);
+        EXPECT_EQ(switcher->Found->Generation, expected);
+        EXPECT_EQ(FindObjectsOfType<WorldController>().size(), 1u) << "the old world is gone";
+    }
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Main");
 }
 
 TEST_F(SceneTest, DontDestroyOnLoadSurvivesTheUnloadOfItsScene) {

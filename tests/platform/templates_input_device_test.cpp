@@ -55,11 +55,8 @@ TEST_F(EngineTest, PointerStatesFollowWhatWasFed) {
         bool Down, Up, Held;
     };
     const std::vector<Step> steps = {
-        {{}, false, false, false},
-        {{true}, true, false, true},
-        {{}, false, false, true},
-        {{false}, false, true, false},
-        {{true, false}, true, true, false}, // a tap between two frames shows both
+        {{}, false, false, false},     {{true}, true, false, true},        {{}, false, false, true},
+        {{false}, false, true, false}, {{true, false}, true, true, false}, // a tap between two frames shows both
         {{}, false, false, false},
     };
     EXPECT_FALSE(Input::HasPointer());

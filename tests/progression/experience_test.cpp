@@ -67,6 +67,7 @@ TEST_F(ExperienceTest, LevelUpShowsTheScreenWithTheTileIndicator) {
         bool indicator;
     };
     const std::vector<Case> cases = {{false, true, true}, {false, false, false}, {true, true, false}};
+    LevelUpScreen& screen = *Spawn<LevelUpScreen>();
     for (const Case& c : cases) {
         GameSettings settings;
         settings.PurchasePlots = c.purchasePlots;
@@ -76,7 +77,6 @@ TEST_F(ExperienceTest, LevelUpShowsTheScreenWithTheTileIndicator) {
             ++tilesAdded;
             return c.tileAdded;
         };
-        LevelUpScreen screen;
         StartAt(1, 9);
         Player::EarnExperience(1, true);
         EXPECT_EQ(tilesAdded, c.purchasePlots ? 0 : 1);
@@ -87,32 +87,32 @@ TEST_F(ExperienceTest, LevelUpShowsTheScreenWithTheTileIndicator) {
 }
 
 TEST_F(ExperienceTest, NoScreenWithoutAnimation) {
-    LevelUpScreen screen;
+    LevelUpScreen& screen = *Spawn<LevelUpScreen>();
     StartAt(1, 9);
     Player::EarnExperience(1, false);
     EXPECT_EQ(Player::GlobalData.Level, 2);
     EXPECT_FALSE(screen.IsVisible());
 }
 
-TEST(LevelUpScreen, WaitsForTheNewTurretScreenThenPlaysItsTimeline) {
+TEST_F(ExperienceTest, LevelUpScreenWaitsForTheNewTurretScreenThenPlaysItsTimeline) {
     bool turretScreenOpen = true;
     std::vector<std::string> sounds;
     int shown = 0;
-    LevelUpScreen screen(3);
+    LevelUpScreen& screen = *Spawn<LevelUpScreen>(3);
     screen.ScreenHooks.IsNewTurretScreenOpen = [&] { return turretScreenOpen; };
     screen.ScreenHooks.PlaySound = [&](const std::string& clip) { sounds.push_back(clip); };
     screen.ScreenHooks.ShowWindow = [&](LevelUpScreen&) { ++shown; };
 
     screen.DoLevelUpAnimation(5, true);
     for (int frame = 0; frame < 10; ++frame) {
-        screen.Update(0.1);
+        screen.Advance(0.1);
     }
     EXPECT_EQ(screen.CurrentPhase(), LevelUpScreen::Phase::WaitingForTurretScreen);
     EXPECT_FALSE(screen.IsVisible());
     EXPECT_TRUE(sounds.empty());
 
     turretScreenOpen = false;
-    screen.Update(0.1);
+    screen.Advance(0.1);
     EXPECT_EQ(sounds, std::vector<std::string>{"Level_Up"});
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(screen.IsVisible());
@@ -124,22 +124,22 @@ TEST(LevelUpScreen, WaitsForTheNewTurretScreenThenPlaysItsTimeline) {
     EXPECT_EQ(screen.DetailTextScales, (std::vector<float>{0, 0, 0}));
 
     // Real time: 0.25 s of delay, then 0.5 s of title and 1 s of star.
-    screen.Update(0.25);
+    screen.Advance(0.25);
     EXPECT_EQ(screen.CurrentPhase(), LevelUpScreen::Phase::Intro);
-    screen.Update(0.5);
+    screen.Advance(0.5);
     EXPECT_FLOAT_EQ(screen.LevelUpTextScale, 1);
     EXPECT_EQ(screen.StarScale, 0);
-    screen.Update(0.5);
+    screen.Advance(0.5);
     EXPECT_GT(screen.StarScale, 0);
     EXPECT_FLOAT_EQ(screen.StarTurn, 360);
     EXPECT_TRUE(screen.IsForcedOpen());
-    screen.Update(0.5);
+    screen.Advance(0.5);
     EXPECT_EQ(screen.CurrentPhase(), LevelUpScreen::Phase::Outro);
     EXPECT_FALSE(screen.IsForcedOpen());
     EXPECT_EQ(screen.LevelText, "5");
 
     for (int frame = 0; frame < 30; ++frame) {
-        screen.Update(0.05);
+        screen.Advance(0.05);
     }
     EXPECT_FLOAT_EQ(screen.StarScale, 1) << "the punch has died away";
     EXPECT_FLOAT_EQ(screen.StarburstScale, 1);
@@ -149,8 +149,8 @@ TEST(LevelUpScreen, WaitsForTheNewTurretScreenThenPlaysItsTimeline) {
     EXPECT_FALSE(screen.IsVisible());
 }
 
-TEST(LevelUpScreen, ShowsAtOnceWhenNothingIsInTheWay) {
-    LevelUpScreen screen;
+TEST_F(ExperienceTest, LevelUpScreenShowsAtOnceWhenNothingIsInTheWay) {
+    LevelUpScreen& screen = *Spawn<LevelUpScreen>();
     screen.DoLevelUpAnimation(2, false);
     EXPECT_TRUE(screen.IsVisible());
     EXPECT_EQ(screen.CurrentPhase(), LevelUpScreen::Phase::Delay);

@@ -1,6 +1,6 @@
 #pragma once
-// A small world for tests of the player model: three worlds (two share a currency), three levels, three turret
-// levels, an in-memory save store and a clock that moves only when told to.
+// A small world for tests of the player model: a headless engine, three worlds (two share a currency), three levels,
+// three turret levels, an in-memory save store and a clock that moves only when told to.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +12,8 @@
 #include "foundation/log_stream.h"
 #include "foundation/vx_time.h"
 #include "persistence/player_save.h"
+#include "platform/engine.h"
+#include "platform/node.h"
 #include "progression/player.h"
 
 namespace quorrel::testing {
@@ -54,6 +56,12 @@ protected:
         PlayerSave::SetCurrent(nullptr);
     }
 
+    // A component on a node of its own in the active scene.
+    template <class T, class... A> T* Spawn(A&&... args) {
+        return Node::Create("Spawned")->AddComponent<T>(std::forward<A>(args)...);
+    }
+
+    Engine engine;
     std::shared_ptr<ManualClock> clock;
     std::shared_ptr<PlayerSave> save;
 };

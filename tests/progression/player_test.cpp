@@ -109,8 +109,7 @@ TEST_F(PlayerTest, CanAffordOnlyCurrenciesHeld) {
 
 TEST_F(PlayerTest, EarnMoneyPassesThroughTheMoneyStat) {
     Player::InitializeWorldData("world1");
-    Modifiers modifiers;
-    modifiers.Apply(Stat::MONEY, "double", 60, 2, false);
+    Spawn<Modifiers>()->Apply(Stat::MONEY, "double", 60, 2, false);
     std::vector<std::pair<double, double>> fired;
     Player::MoneyEarned.Subscribe([&](double balance, double earned) { fired.emplace_back(balance, earned); });
     EXPECT_EQ(Player::EarnMoney(10, "enemy_death"), 20);

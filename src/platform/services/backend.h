@@ -19,6 +19,7 @@ struct BackendError {
     nlohmann::json CustomData; // what the request carried as custom data, handed back
     // One text with code and message, as written into logs.
     std::string GenerateErrorReport() const;
+    nlohmann::json ToJson() const;
 };
 
 struct UserDataRecord {
@@ -67,6 +68,17 @@ struct CloudScriptResult {
     nlohmann::json FunctionResult; // null when the script returned nothing
     std::vector<CloudScriptLogLine> Logs;
 };
+
+// What a server script sees of the call that runs it.
+struct CloudScriptCall {
+    std::string PlayFabId;
+    CloudScriptRequest Request;
+    std::map<std::string, std::string> TitleData;
+};
+
+// A server script run inside the process. A script that throws answers with a null result and an "Error"
+// log line carrying the exception's text.
+using CloudScriptHandler = std::function<CloudScriptResult(const CloudScriptCall&)>;
 
 struct TitleNewsItem {
     std::string NewsId;
@@ -120,6 +132,10 @@ public:
     virtual bool RegisterForIOSPushNotification(const std::string& deviceToken, bool sendConfirmation,
                                                 const std::string& confirmationMessage, OnDone onSuccess,
                                                 OnError onError) = 0;
+
+    // Server scripts under `name`. Only a backend that runs its scripts in the process keeps them; the others
+    // log that they ignore the registration.
+    virtual void RegisterCloudScript(const std::string& name, CloudScriptHandler handler);
 
     // Delivers the answers that are due. Called once per frame on the main thread.
     virtual void Pump() = 0;

@@ -3,6 +3,7 @@
 #include "platform/camera.h"
 #include "platform/render/component_registry.h"
 #include "platform/screen.h"
+#include "platform/ui/graphic.h"
 
 #include <algorithm>
 
@@ -10,7 +11,9 @@ namespace quorrel {
 
 using Canvases = ComponentRegistry<Canvas>;
 
-Canvas::~Canvas() { Unregister(); }
+Canvas::~Canvas() {
+    Unregister();
+}
 
 void Canvas::OnEnable() {
     if (serial == 0)
@@ -18,10 +21,16 @@ void Canvas::OnEnable() {
     Canvases::Add(this);
 }
 
-void Canvas::OnDisable() { Unregister(); }
-void Canvas::OnDestroy() { Unregister(); }
+void Canvas::OnDisable() {
+    Unregister();
+}
+void Canvas::OnDestroy() {
+    Unregister();
+}
 
-void Canvas::Unregister() { Canvases::Remove(this); }
+void Canvas::Unregister() {
+    Canvases::Remove(this);
+}
 
 float Canvas::ScaleFactor() const {
     if (RenderMode == CanvasRenderMode::WorldSpace)
@@ -73,6 +82,39 @@ std::vector<Canvas*> Canvas::Sorted() {
         return a->SortOrder != b->SortOrder ? a->SortOrder < b->SortOrder : a->serial < b->serial;
     });
     return out;
+}
+
+namespace {
+
+void Visit(const Node* node, const Canvas* canvas, const std::function<void(Graphic*)>& visit,
+           const std::function<bool(const Node*)>& enter) {
+    if (!node->ActiveInHierarchy() || node->IsDestroying() || (enter && !enter(node)))
+        return;
+    for (Component* c : node->Components())
+        if (auto* g = dynamic_cast<Graphic*>(c); g && g->IsActiveAndEnabled() && !g->IsDestroying())
+            visit(g);
+    for (const Node* child : node->Children()) {
+        const Canvas* own = child->GetComponent<Canvas>();
+        if (!own || own == canvas)
+            Visit(child, canvas, visit, enter);
+    }
+}
+
+} // namespace
+
+void Canvas::VisitGraphics(const std::function<void(Graphic*)>& visit,
+                           const std::function<bool(const Node*)>& enter) const {
+    if (GetNode())
+        Visit(GetNode(), this, visit, enter);
+}
+
+void Canvas::CollectDrawn(std::vector<Graphic*>& out) {
+    out.clear();
+    for (Canvas* canvas : Sorted())
+        canvas->VisitGraphics([&out](Graphic* g) {
+            if (g->IsDrawn())
+                out.push_back(g);
+        });
 }
 
 Canvas* Canvas::Of(const Node* node) {

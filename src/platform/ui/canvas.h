@@ -8,9 +8,12 @@
 #include "platform/node.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace quorrel {
+
+class Graphic;
 
 enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
 
@@ -38,6 +41,12 @@ public:
 
     // Enabled canvases in active nodes, bottom first.
     static std::vector<Canvas*> Sorted();
+    // Enabled graphics of this canvas in drawing order (bottom first), depth first through active nodes,
+    // leaving out nested canvases (they come in their own order) and subtrees for which `enter` says no.
+    void VisitGraphics(const std::function<void(Graphic*)>& visit,
+                       const std::function<bool(const Node*)>& enter = nullptr) const;
+    // What the driver draws: every drawn graphic of every canvas, bottom first.
+    static void CollectDrawn(std::vector<Graphic*>& out);
     // The nearest canvas at or above the node.
     static Canvas* Of(const Node* node);
 

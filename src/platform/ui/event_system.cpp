@@ -12,35 +12,12 @@ namespace quorrel {
 
 namespace {
 
-// Graphics of one canvas that the point hits, in drawing order; nested canvases are visited on their own.
-void CollectHits(const Node* node, const Canvas* canvas, Vector2 screen, std::vector<Graphic*>& out) {
-    if (!node->ActiveInHierarchy() || node->IsDestroying())
-        return;
-    if (const CanvasGroup* group = node->GetComponent<CanvasGroup>(); group && group->Enabled() && !group->BlocksRaycasts)
-        return;
-    for (Component* c : node->Components()) {
-        auto* g = dynamic_cast<Graphic*>(c);
-        if (!g || !g->RaycastTarget || !g->IsActiveAndEnabled() || g->IsDestroying())
-            continue;
-        const RectTransform* rect = g->Rect();
-        if (rect && rect->ContainsScreenPoint(screen))
-            out.push_back(g);
-    }
-    for (const Node* child : node->Children()) {
-        const Canvas* own = child->GetComponent<Canvas>();
-        if (own && own != canvas)
-            continue;
-        CollectHits(child, canvas, screen, out);
-    }
-}
-
 bool StopsRaycasts(const Node* canvasNode) {
     // Groups above the canvas node also count.
     return canvasNode->Parent() && !CanvasGroup::BlocksRaycastsAt(canvasNode->Parent());
 }
 
-template <class Handler>
-Node* FindHandler(Node* from) {
+template <class Handler> Node* FindHandler(Node* from) {
     for (Node* n = from; n; n = n->Parent()) {
         for (Component* c : n->Components())
             if (dynamic_cast<Handler*>(c) && c->IsActiveAndEnabled() && !c->IsDestroying())
@@ -49,8 +26,7 @@ Node* FindHandler(Node* from) {
     return nullptr;
 }
 
-template <class Handler, class Call>
-void Send(Node* node, Call call) {
+template <class Handler, class Call> void Send(Node* node, Call call) {
     if (!node)
         return;
     // Copy: a handler may add or remove components.
@@ -80,7 +56,15 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screen) const {
         const Node* node = canvas->GetNode();
         if (!node || StopsRaycasts(node))
             continue;
-        CollectHits(node, canvas, screen, hits);
+        canvas->VisitGraphics(
+            [&](Graphic* g) {
+                if (g->RaycastTarget && g->Rect() && g->Rect()->ContainsScreenPoint(screen))
+                    hits.push_back(g);
+            },
+            [](const Node* n) {
+                const CanvasGroup* group = n->GetComponent<CanvasGroup>();
+                return !group || !group->Enabled() || group->BlocksRaycasts;
+            });
     }
     std::reverse(hits.begin(), hits.end());
     return hits;

@@ -70,7 +70,6 @@ private:
 
     mutable Vector2 anchored;
     mutable Vector2 lastWritten;
-    mutable Vector2 lastReference;
     mutable bool synced = false;
 };
 

@@ -1,0 +1,58 @@
+#include <cstdio>
+
+#include "cli_args.h"
+#include "commands.h"
+#include "core/game_host.h"
+#include "foundation/log_stream.h"
+
+namespace {
+
+int RunPlay(const std::vector<std::string>& argv) {
+    using namespace quorrel;
+    cli::Args args(argv);
+    bool headless = args.Flag("--headless");
+    bool verbose = args.Flag("--verbose");
+    bool offline = args.Flag("--offline");
+    int64_t frames = args.Integer("--frames", 600);
+    GameOptions options;
+    options.Seed = uint64_t(args.Integer("--seed", 1));
+    options.SaveDir = args.Value("--save-dir", "saves");
+    options.DataDir = FindDataDir(args.Value("--data-dir"), nullptr);
+    options.BackendFile = args.Value("--backend-file");
+    options.Offline = offline;
+    options.SimulatedClock = true;
+    options.AdPlaySeconds = 0;
+    args.Rest();
+    if (!headless) {
+        std::fprintf(stderr, "quorrel-cli play: only --headless is supported here; run `quorrel` for the window\n");
+        return 2;
+    }
+    if (frames < 0)
+        throw std::invalid_argument("--frames must not be negative");
+
+    LogStream::Get().SetEcho(verbose, false);
+    GameHost host(options);
+    host.Boot();
+    std::string error;
+    if (!host.RunStartup(60 * 120, &error)) {
+        std::fprintf(stderr, "quorrel-cli play: start-up failed: %s\n", error.c_str());
+        return 1;
+    }
+    int64_t startupFrames = host.Frames();
+    for (int64_t i = 0; i < frames; ++i)
+        host.Step();
+    host.Quit();
+    auto status = host.Status();
+    status["frames"] = frames;
+    status["startup_frames"] = startupFrames;
+    std::printf("%s\n", status.dump().c_str());
+    return 0;
+}
+
+const quorrel::cli::CliCommand playCommand{
+    "play",
+    "play --headless [--frames N] [--seed S] [--save-dir DIR] [--data-dir DIR] [--offline] [--verbose]\n"
+    "                          run the game without a window and print its state as JSON",
+    RunPlay};
+
+} // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// The controller of one world. It lives in the world scene, so a new Game exists after every world switch;
+// the lifecycle hands it its world through Initialize, and from then on it drives the whole world from one
+// per-frame routine in a fixed order.
+#include <string>
+
+#include "foundation/vx_time.h"
+#include "platform/singleton.h"
+
+namespace quorrel {
+
+struct WorldDefinition;
+
+class Game : public Singleton<Game> {
+public:
+    static constexpr float AutosaveCooldown = 30.0f;
+
+    // Round gates of the feature tutorials.
+    static constexpr int HeroTutorialWave = 2;
+    static constexpr int ShopTutorialWave = 3;
+    static constexpr int DailyRewardsTutorialWave = 5;
+    static constexpr int BoostsTutorialWave = 8;
+    static constexpr int PrestigeTutorialWave = 15;
+    static constexpr int WorldsTutorialWave = 30;
+
+    const WorldDefinition* CurrentWorld = nullptr;
+    bool initted = false;
+    float TimeSinceLastPlay = 0;
+    LocalDateTime FirstLogin = LocalDateTime::MinValue();
+    LocalDateTime MultiTaskTime = LocalDateTime::Now();
+    float CurAutosaveCooldown = 0;
+    std::string FormattedActiveCurrency;
+
+    void Initialize(const std::string& world, bool isStartup);
+    void GameFrame(float dt);
+    void UpdateTutorials();
+    void DoGlobalSave();
+
+    void Update(float dt) override;
+    void OnApplicationPause(bool paused) override;
+
+    // Seconds of offline play simulated for the reminder about a reached boss or beaten waves.
+    static constexpr int ReminderSimulationSeconds = 10800;
+
+    // Seconds between the world's saved last play and its entry; the text is logged when it does not parse.
+    static float SecondsSince(const std::string& savedLocalTime, const char* what);
+
+private:
+    void ScheduleReminderNotifications();
+};
+
+} // namespace quorrel

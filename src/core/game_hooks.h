@@ -1,0 +1,74 @@
+#pragma once
+// The per-world calls the game controller makes in its fixed orders, supplied by the subsystems that own them
+// when the world scene is built. The controller owns the order; each subsystem owns what its call does. A call
+// nobody supplied is skipped.
+#include <functional>
+#include <string>
+
+namespace quorrel {
+
+// What a simulated stretch of offline play reached.
+struct OfflineRun {
+    int WavesBeaten = 0;
+    bool ReachedBoss = false;
+};
+
+struct GameHooks {
+    using Call = std::function<void()>;
+    using FrameCall = std::function<void(float dt)>;
+
+    // Game.Initialize, in order.
+    std::function<void(const std::string& currency)> SetCoinIcon;
+    Call InitializeUi, InitializeEffects, InitializeRemoteLogging, InitializeAudio, InitializeMap,
+        InitializePrestige, InitializeRoundTracking, InitializeAds, InitializeRandomAdBonuses,
+        InitializeSupercharging, InitializeHero;
+    Call FillBoardWithLowestMerger;
+    Call InitializeWindows, TryStartOpeningTutorial, InitializeEvents;
+    // (idle progress on: the welcome-back flow; off: the idle earnings window), seconds away.
+    std::function<void(bool idleProgress, float secondsAway)> CheckIdleEarnings;
+    Call ForceOpenChangeLog;
+
+    // GameFrame, in order.
+    std::function<bool()> IsMergerSelected;
+    FrameCall UpdateBoard, UpdateHero, VisualUpdateMergers;
+    Call UpdateUi;
+    FrameCall UpdateEnemies;
+    Call UpdateAdBonusDisplays;
+    FrameCall Autoplay, TrackRounds, UpdateWindows;
+    Call UpdateEvents;
+    // The feature tutorials the tutorial check starts, and what it asks of the board and the shop.
+    enum class Chapter { Hero, Shop, DailyRewards, PlotPurchase, Boosts, Prestige, PrestigeShop, Worlds };
+    std::function<void(Chapter)> StartTutorial;
+    Call CheckEventTutorial;
+    Call UnlockWorldButton;
+    std::function<int()> CurrentHighestMerger;
+    std::function<int()> EmptyTileCount;
+    std::function<int()> GroundTileCount;
+    std::function<double(int mergerIndex)> ShopCost;
+
+    // DoGlobalSave, in order (modifiers first, the player records last, both by the controller itself).
+    Call PrestigeBeforeSave, BoardBeforeSave, SimulatorSave;
+
+    // Prestige re-entry: tokens earned (silent?), the prestige screen, the non-stop run with its spawn count.
+    std::function<void(double tokens, bool silent)> EarnPrestigeTokens;
+    std::function<void(double tokens)> ShowPrestigeScreen;
+    std::function<void(int spawnCount)> StartPrestigeNonstop;
+
+    // Reminder notifications.
+    std::function<double(float seconds)> CalculateIdleEarnings;
+    std::function<OfflineRun(int seconds)> SimulateAway;
+
+    static GameHooks& Get();
+    static void Reset();
+
+    static void Run(const Call& call) {
+        if (call)
+            call();
+    }
+    static void RunFrame(const FrameCall& call, float dt) {
+        if (call)
+            call(dt);
+    }
+};
+
+} // namespace quorrel

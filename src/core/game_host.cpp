@@ -1,0 +1,214 @@
+#include "core/game_host.h"
+
+#include <filesystem>
+
+#include "config/config.h"
+#include "config/game_settings_loader.h"
+#include "core/game.h"
+#include "core/game_animations.h"
+#include "core/game_hooks.h"
+#include "core/game_life_cycle.h"
+#include "core/game_pause.h"
+#include "core/object_pool.h"
+#include "core/world_scene.h"
+#include "foundation/random.h"
+#include "foundation/vx.h"
+#include "foundation/vx_time.h"
+#include "persistence/player_login.h"
+#include "persistence/player_save.h"
+#include "persistence/vx_social.h"
+#include "platform/app.h"
+#include "platform/device_info.h"
+#include "platform/engine.h"
+#include "platform/frame_time.h"
+#include "platform/key_value_store.h"
+#include "platform/scene.h"
+#include "platform/services/build_config.h"
+#include "platform/services/local_backend.h"
+#include "platform/services/services.h"
+#include "platform/ui/ui_hooks.h"
+#include "progression/player.h"
+
+namespace fs = std::filesystem;
+
+namespace quorrel {
+
+namespace {
+
+constexpr const char* StartupSceneName = "Startup";
+
+// Everything that outlives world switches.
+struct StartupObjects {
+    GameSettingsLoader Settings;
+};
+StartupObjects* startupObjects = nullptr;
+
+void BuildStartupScene(Scene& scene, const GameOptions& options) {
+    Node* root = scene.CreateNode("GameLifeCycle");
+    root->AddComponent<App>();
+    root->AddComponent<FramerateSet>();
+    root->AddComponent<GamePause>();
+    auto* sdks = root->AddComponent<SdkInit>();
+    root->AddComponent<VxSocial>();
+    root->AddComponent<PlayerLogin>();
+    auto* lifeCycle = root->AddComponent<GameLifeCycle>();
+    lifeCycle->DataDir = options.DataDir;
+    lifeCycle->SettingsLoader = &startupObjects->Settings;
+
+    BuildConfig build;
+    std::string error;
+    if (LoadBuildConfig(BuildConfigFile(options.DataDir), build, error)) {
+        sdks->BundleId = build.BundleId;
+        sdks->AppsFlyerDeveloperKey = build.AppsFlyerDeveloperKey;
+        sdks->AppleAppID = build.AppleAppID;
+        sdks->IronSourceAndroidID = build.IronSourceAndroidID;
+        sdks->IronSourceIosID = build.IronSourceIosID;
+        if (Services::Backend().TitleId().empty())
+            Services::Backend().SetTitleId(build.TitleId);
+    } else {
+        Vx::LogError("Could not read the build configuration: %", error);
+    }
+}
+
+} // namespace
+
+std::string FindDataDir(const std::string& given, const char* argv0) {
+    if (!given.empty())
+        return given;
+    std::error_code ec;
+    if (argv0) {
+        fs::path exe = fs::weakly_canonical(fs::path(argv0), ec).parent_path();
+        for (fs::path candidate : {exe / "data", exe.parent_path() / "data", exe.parent_path() / "share/quorrel"})
+            if (fs::is_regular_file(candidate / "settings.csv", ec))
+                return candidate.string();
+    }
+    return QUORREL_DEFAULT_DATA_DIR;
+}
+
+GameHost::GameHost(GameOptions o) : options(std::move(o)) {
+    if (options.DataDir.empty())
+        options.DataDir = QUORREL_DEFAULT_DATA_DIR;
+    if (options.SaveDir.empty())
+        options.SaveDir = "saves";
+}
+
+GameHost::~GameHost() {
+    engine.reset();
+    delete startupObjects;
+    startupObjects = nullptr;
+    Services::Reset();
+    GameHooks::Reset();
+    if (clock)
+        VxTime::SetClock(nullptr);
+}
+
+void GameHost::Boot() {
+    fs::create_directories(options.SaveDir);
+    if (options.SimulatedClock) {
+        clock = std::make_shared<ManualClock>(options.StartTime > 0 ? options.StartTime : SystemClock().UtcSecondsNow());
+        VxTime::SetClock(clock);
+    }
+    VxRandom::Game().Seed(options.Seed);
+
+    KeyValueStore::SetCurrent(MakeFileKeyValueStore(options.SaveDir));
+    DeviceInfo::Initialize(options.SaveDir);
+
+    if (options.Offline) {
+        Services::Install(MakeOfflineServices());
+    } else {
+        LocalServicesOptions local;
+        local.SaveFolder = options.SaveDir;
+        local.DataFolder = options.DataDir;
+        local.BackendFile = options.BackendFile;
+        local.AdPlaySeconds = options.AdPlaySeconds;
+        LocalServices services = MakeLocalServices(local);
+        std::string dataDir = options.DataDir;
+        services.Backend->RegisterCloudScript(GameSettingsLoader::FunctionName, [dataDir](const CloudScriptCall&) {
+            CloudScriptResult result;
+            result.FunctionResult = BuildPackagedGameConfigAnswer(dataDir);
+            return result;
+        });
+        Services::Install(services.AsSet());
+    }
+    PlayerSave::SetCurrent(std::make_shared<PlayerSave>());
+
+    Config::ResetTables();
+    Player::Reset();
+    engine = std::make_unique<Engine>();
+    engine->AddFrameHook(FramePhase::PreFrame, [] { Services::Pump(); });
+    InstallUiHooks(*engine);
+
+    startupObjects = new StartupObjects();
+    GameOptions captured = options;
+    SceneManager::RegisterScene(StartupSceneName, [captured](Scene& scene) { BuildStartupScene(scene, captured); });
+    SceneManager::RegisterScene(GameLifeCycle::WorldSceneName, [](Scene& scene) { BuildWorldScene(scene); });
+    InstallWorldSystems();
+    SceneManager::LoadSceneAdditive(StartupSceneName);
+}
+
+void GameHost::Step() { Step(1.0f / float(Time::TargetFrameRate())); }
+
+void GameHost::Step(float unscaledDt) {
+    if (clock)
+        clock->Advance(unscaledDt);
+    engine->Step(unscaledDt);
+    ++frames;
+}
+
+bool GameHost::RunUntil(const std::function<bool()>& done, int64_t maxFrames) {
+    for (int64_t i = 0; i < maxFrames; ++i) {
+        if (done())
+            return true;
+        Step();
+    }
+    return done();
+}
+
+bool GameHost::RunStartup(int64_t maxFrames, std::string* error) {
+    bool ok = RunUntil(
+        [this] {
+            auto* lifeCycle = LifeCycle();
+            return lifeCycle && (lifeCycle->StartedUp() || !lifeCycle->FatalError.empty());
+        },
+        maxFrames);
+    auto* lifeCycle = LifeCycle();
+    std::string why;
+    if (!lifeCycle)
+        why = "the start-up scene has no lifecycle controller";
+    else if (!lifeCycle->FatalError.empty())
+        why = lifeCycle->FatalError;
+    else if (!ok)
+        why = "start-up did not finish in " + std::to_string(maxFrames) + " frames (stuck at \"" +
+              lifeCycle->LoadingText + "\")";
+    if (error)
+        *error = why;
+    return why.empty();
+}
+
+void GameHost::Quit() {
+    if (quit || !engine)
+        return;
+    quit = true;
+    if (Game* game = Game::TryInstance(); game && game->initted)
+        game->DoGlobalSave();
+    engine->NotifyApplicationQuit();
+    KeyValueStore::Current().Flush();
+}
+
+Engine& GameHost::GetEngine() { return *engine; }
+
+GameLifeCycle* GameHost::LifeCycle() const { return GameLifeCycle::TryInstance(); }
+
+nlohmann::json GameHost::Status() const {
+    nlohmann::json status;
+    Game* game = Game::TryInstance();
+    status["world"] = game && game->CurrentWorld ? game->CurrentWorld->Id : "";
+    status["round"] = int(Player::WorldData->RoundNumber);
+    status["money"] = double(Player::ActiveCurrency().Amount);
+    status["gems"] = int(Player::GlobalData.GemCount);
+    status["level"] = int(Player::GlobalData.Level);
+    status["frames"] = frames;
+    return status;
+}
+
+} // namespace quorrel

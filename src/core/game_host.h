@@ -1,0 +1,67 @@
+#pragma once
+// Everything a running game needs around its scenes: the engine, the services, the device's stores and the
+// clocks. The windowed app and the headless tools both start the game through here, so they run the same game.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace quorrel {
+
+class Engine;
+class GameLifeCycle;
+class ManualClock;
+
+struct GameOptions {
+    std::string DataDir;  // packaged content; empty: the build's data folder
+    std::string SaveDir;  // the device's stores and the local backend; empty: ./saves
+    std::string BackendFile; // a local backend file shared with another save folder (a second device)
+    uint64_t Seed = 1;
+    bool Offline = false; // every outside service fails: plays fully offline
+    // The wall clock advances with the frames instead of reading the device clock, starting at StartTime
+    // (seconds since 1970 UTC; 0: the device's now). Headless runs use it, so they are fast and repeatable.
+    bool SimulatedClock = false;
+    double StartTime = 0;
+    double AdPlaySeconds = 3;
+};
+
+class GameHost {
+public:
+    explicit GameHost(GameOptions options);
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    // Installs stores, services and scenes and loads the start-up scene; the first frames then run start-up.
+    void Boot();
+    // One frame at the fixed step 1/TargetFrameRate.
+    void Step();
+    void Step(float unscaledDt);
+    // Steps until `done` holds (checked before each frame) or maxFrames ran; true when it held.
+    bool RunUntil(const std::function<bool()>& done, int64_t maxFrames);
+    // Steps until the first world has been entered or start-up failed; false (with the reason) when it failed.
+    bool RunStartup(int64_t maxFrames, std::string* error = nullptr);
+    // The app quits: every object hears it, and the game saves.
+    void Quit();
+
+    Engine& GetEngine();
+    GameLifeCycle* LifeCycle() const;
+    const GameOptions& Options() const { return options; }
+    int64_t Frames() const { return frames; }
+    // A summary of the running game: world, round, money, gems, level, frames.
+    nlohmann::json Status() const;
+
+private:
+    GameOptions options;
+    std::unique_ptr<Engine> engine;
+    std::shared_ptr<ManualClock> clock;
+    int64_t frames = 0;
+    bool quit = false;
+};
+
+// The data folder of this build: the --data-dir given, else next to the executable, else the source tree's.
+std::string FindDataDir(const std::string& given, const char* argv0);
+
+} // namespace quorrel

@@ -1,0 +1,12 @@
+#pragma once
+// The world scene "Main": built afresh on every world switch, so every per-world controller starts new.
+#include "platform/scene.h"
+
+namespace quorrel {
+
+// Builds the world scene's objects: the game controller and every per-world controller.
+void BuildWorldScene(Scene& scene);
+// Supplies the game controller's per-world calls (GameHooks) from the subsystems that own them.
+void InstallWorldSystems();
+
+} // namespace quorrel
