@@ -2,6 +2,7 @@
 // The turret shop window: the merger levels that can be bought with money, one offered for gems and one for a
 // rewarded ad every AdCooldown seconds, rising prices per purchase, the hero's upgrade entry and the rhythm
 // of interstitials on closing. State only; the driver draws the entries from here.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,11 @@ public:
     std::string MoneyText;
     std::string GemText;
 
+    // The window manager shows and hides the shop; it pauses the game meanwhile.
+    static inline std::function<void(TurretShop& shop, bool shown)> WindowShown;
+
+    void Open();
+    void Close();
     // Window hooks.
     void OnShow();
     void OnHide();

@@ -4,14 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "combat/enemy.h"
 #include "foundation/vector_types.h"
 #include "platform/node.h"
 
 namespace quorrel {
 
-class Enemy;
-class GameBoard;
-struct MapData;
 
 class Mine : public Component {
 public:
@@ -26,6 +24,9 @@ public:
     void Update(float dt) override;
     void Explode();
     void Regenerate();
+
+private:
+    std::vector<Enemy*> struck;
 };
 
 class SlowZone : public Component {
@@ -48,26 +49,10 @@ public:
 
     void Initialize();
     void UpdateFlag(float dt);
-    Enemy* Holder() const;
+    Enemy* Holder() const { return holder.Get(); }
 
 private:
-    Enemy* holder = nullptr;
-    uint32_t holderSerial = 0;
+    EnemyRef holder;
 };
 
-namespace AreaWeapons {
-
-// Builds the map's mines, zones and flags under `parent` and hands them to the board's lists.
-void CreateFromMap(const MapData& map, Node& parent, std::vector<Mine*>& mines, std::vector<SlowZone*>& slowZones,
-                   std::vector<Flag*>& flags);
-
-void EnableAll(const std::vector<Mine*>& mines, bool active);
-void EnableAll(const std::vector<SlowZone*>& zones, bool active);
-void EnableAll(const std::vector<Flag*>& flags, bool active);
-// Re-arms every mine when the minefield is unlocked; before each round starts.
-void RegenerateMines(const std::vector<Mine*>& mines);
-// Half speed inside any zone, never stacked; once per frame when slow zones are unlocked.
-void UpdateSlowZones(const std::vector<SlowZone*>& zones);
-
-} // namespace AreaWeapons
 } // namespace quorrel

@@ -63,7 +63,7 @@ class FeedbackOutlet {
 public:
     enum class MessageLevel { INFO, WARNING, SUCCESS };
     enum class HapticPulse { Warning, Failure };
-    enum class PitchVariation { None, Ascending };
+    enum class PitchVariation { None, Ascending, Random };
 
     virtual ~FeedbackOutlet() = default;
 
@@ -73,6 +73,8 @@ public:
     virtual void Explosion(Vector3 position, Vector3 scale) {}
     virtual void Puff(Vector3 position, Vector3 scale) {}
     virtual void TapEffect(Vector2 screenPosition) {}
+    // A smoke puff that fades by itself (enemy deaths).
+    virtual void Smoke(Vector3 position) {}
     // Money, gem and skull icons flying to the HUD; onArrived runs when the icon lands (at once here).
     virtual void FlyCoin(Vector3 worldFrom) {}
     virtual void FlyGems(Vector3 worldFrom, int amount) {}

@@ -2,6 +2,7 @@
 // The wave spawner of one world: the state of the current round, every per-round figure, the timed spawning of
 // the round's enemies, the list of living enemies, the home's health and the round loop that pays, advances or
 // sets back the round between rounds. With the autoplayer on, the bot loop drives the rounds instead.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ struct GroundRect {
 
 class Enemies : public Singleton<Enemies> {
 public:
+    // The autoplayer drives the rounds through the bot loop while this answers true.
+    static inline std::function<bool()> AutoplayerEnabled;
+
     static constexpr float SpawnDelay = 0.5f;
     static constexpr int MaxHomeHealth = 1;
     static constexpr int BreachMaxHomeHealth = 10;
@@ -130,6 +134,7 @@ private:
     int spawnTarget = 0;
     std::vector<const EnemyDefinition*> availableRoundEnemies;
     std::vector<float> spawnWeights;
+    std::vector<Enemy*> enemyPool;
     float spawnTimer = 0;
     float botRoundDelay = 0;
     int currentLosses = 0;

@@ -2,6 +2,7 @@
 // One attacker of the current round: walks towards the home in the map's movement mode, becomes targetable in
 // the targettable zone, takes damage from missiles, mines, flags and the hero, pays its kill reward when it
 // dies and hurts the home (or, in the breach group, the turrets) when it gets through.
+#include <cstdint>
 #include <string>
 
 #include "foundation/vector_types.h"
@@ -15,6 +16,9 @@ class AnimationTriggers;
 
 class Enemy : public Component {
 public:
+    // Enemies are reused once they leave; the serial tells a holder whether its enemy is still the same one.
+    uint32_t Serial() const { return serial; }
+
     // Seconds between the start of an attack and its blow, compared in single precision.
     static constexpr double AttackTime = static_cast<double>(0.9f);
 
@@ -63,6 +67,11 @@ public:
     bool CanTarget() const { return IsTargetable && Alive && CurrentHealth - DibsDamage >= 0; }
 
     Vector3 Position() const { return GetNode()->Position(); }
+    // The boss's ad badge, when it has one.
+    Node* BossBadge = nullptr;
+
+    // Called by the spawner when the enemy leaves the field: it reads as gone from now on.
+    void Retire();
 
 private:
     void UpdateHealthBar(float dt);
@@ -71,12 +80,29 @@ private:
     bool StepMoveToDamageZone(Enemies& spawner, Vector3& direction);
     void StartAttack();
 
+    uint32_t serial = 1;
+    std::string modelTemplate;
     bool critAnimation = false;
     float colourFlashTime = 0; // seconds left of the red-to-white fade
     Color colourFlashFrom = Color::White();
     float critRingTime = 0;
     float punchTime = 0;
     Vector3 punchDirection;
+};
+
+// A held enemy that reads as null once that enemy has left the field (died, reached home or was cleared).
+class EnemyRef {
+public:
+    EnemyRef() = default;
+    EnemyRef(Enemy* enemy) : ptr(enemy), serial(enemy ? enemy->Serial() : 0) {}
+    Enemy* Get() const { return ptr && ptr->Serial() == serial ? ptr : nullptr; }
+    Enemy* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    void Reset() { ptr = nullptr; }
+
+private:
+    Enemy* ptr = nullptr;
+    uint32_t serial = 0;
 };
 
 } // namespace quorrel

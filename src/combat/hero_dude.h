@@ -43,8 +43,6 @@ public:
     float ShotDamage() const;
     int ShotsFired() const { return shotsFired; }
 
-    void OnDestroy() override;
-
 private:
     int roundStartToken = 0;
     int roundEndToken = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Loads the world's map (board, spawner, path and area weapons) when a world starts, once per world scene.
 #include <string>
+#include <vector>
 
 #include "platform/singleton.h"
 #include "progression/game_event.h"
@@ -32,7 +33,6 @@ public:
     Color Current = Color::White();
 
     void Awake() override;
-    void OnDestroy() override;
     void OnMapSpawned(const std::string& mapId);
 
 private:

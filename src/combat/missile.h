@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "combat/enemy.h"
 #include "foundation/vector_types.h"
 #include "platform/node.h"
 
 namespace quorrel {
-
-class Enemy;
 
 class Missile : public Component {
 public:
@@ -24,14 +23,13 @@ public:
     void Tick(float dt);
 
     // The target while it still exists.
-    Enemy* Target() const;
+    Enemy* Target() const { return target.Get(); }
     bool Landed() const { return landed; }
 
 private:
     void Land();
 
-    Enemy* target = nullptr;
-    uint32_t targetSerial = 0;
+    EnemyRef target;
     bool landed = true;
 };
 

@@ -10,7 +10,7 @@ namespace quorrel {
 
 class Merger;
 class GroundTile;
-struct TowerVisual;
+class TowerVisual;
 
 class SuperchargableTurret : public Component {
 public:
@@ -44,8 +44,7 @@ public:
     void ActivateSupercharge(float timeEnd);
     void EndPrompt();
     void EndSupercharge();
-
-    void Awake() override;
+    void Bind(Merger* owner) { merger = owner; }
 
 private:
     void StartShaking();
@@ -55,6 +54,7 @@ private:
 
     Merger* merger = nullptr;
     TowerVisual* visual = nullptr;
+    Vector3 normalPromptPosition;
     Vector3 normalVisualScale{1, 1, 1};
     bool shaking = false;
     float warmUpEnd = 0;
