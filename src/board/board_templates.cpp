@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "board/game_board.h"
 #include "board/ground_tile.h"
@@ -225,7 +226,14 @@ void BoardTemplates::Register(const std::string& dataDir, const std::vector<std:
         std::snprintf(path, sizeof path, "Towers/Turret_%02d", level);
         Templates::Register(path, [level](Node& root) { BuildTower(root, level); });
     }
-    for (const std::string& id : worldIds) {
+    std::vector<std::string> ids = worldIds;
+    if (ids.empty()) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(dataDir) / "maps", ec))
+            if (entry.path().extension() == ".json")
+                ids.push_back(entry.path().stem().string());
+    }
+    for (const std::string& id : ids) {
         Templates::Register("Maps/" + id, [dataDir, id](Node& root) {
             const MapData* map = MapFiles::Cached(dataDir, id);
             Vx::Assert(map != nullptr, "No usable map for world " + id);

@@ -32,7 +32,7 @@
 #include "platform/ui/ui_hooks.h"
 #include "progression/player.h"
 
-namespace quorrel::testing {
+namespace quorrel::board_testing {
 
 struct RecordedMessage {
     FeedbackOutlet::MessageLevel Level;
@@ -242,4 +242,4 @@ protected:
     std::shared_ptr<RecordingAds> ads;
 };
 
-} // namespace quorrel::testing
+} // namespace quorrel::board_testing

@@ -4,7 +4,7 @@
 #include "board/occupant_codes.h"
 #include "board/plot_purchase.h"
 
-namespace quorrel::testing {
+namespace quorrel::board_testing {
 namespace {
 
 class BoardLayout : public BoardFixture {};
@@ -197,4 +197,4 @@ TEST_F(BoardLayout, PlotsAreSoldWhenTheSettingSaysSo) {
 }
 
 } // namespace
-} // namespace quorrel::testing
+} // namespace quorrel::board_testing

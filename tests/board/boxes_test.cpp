@@ -3,7 +3,7 @@
 
 #include "board/box_button.h"
 
-namespace quorrel::testing {
+namespace quorrel::board_testing {
 namespace {
 
 class Boxes : public BoardFixture {
@@ -281,4 +281,4 @@ TEST_F(Boxes, FreeBoxEveryTenSecondsOfWallTime) {
 }
 
 } // namespace
-} // namespace quorrel::testing
+} // namespace quorrel::board_testing

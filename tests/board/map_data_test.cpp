@@ -13,8 +13,10 @@
 #include "config/config.h"
 #include "foundation/log_stream.h"
 
-namespace quorrel::testing {
+namespace quorrel::board_testing {
 namespace {
+
+using quorrel::testing::TempFolder;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
@@ -120,4 +122,4 @@ TEST(MapFiles, CheckMapsCommandReportsEveryBadFile) {
 }
 
 } // namespace
-} // namespace quorrel::testing
+} // namespace quorrel::board_testing

@@ -5,7 +5,7 @@
 #include "board/trash_can_button.h"
 #include "platform/effects/particle_effect.h"
 
-namespace quorrel::testing {
+namespace quorrel::board_testing {
 namespace {
 
 class Merging : public BoardFixture {
@@ -222,4 +222,4 @@ TEST_F(Merging, HintPointsAtOnePairUntilTheNextMerge) {
 }
 
 } // namespace
-} // namespace quorrel::testing
+} // namespace quorrel::board_testing
