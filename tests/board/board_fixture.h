@@ -28,6 +28,7 @@
 #include "platform/engine.h"
 #include "platform/frame_time.h"
 #include "platform/input.h"
+#include "platform/templates.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/ui_hooks.h"
 #include "progression/player.h"
@@ -181,6 +182,8 @@ protected:
         VxTime::SetClock(nullptr);
         PlayerSave::SetCurrent(nullptr);
         TweenManager::Get().Clear();
+        BoardTemplates::ClearMapHooks();
+        Templates::Clear();
     }
 
     static GameSettings& settings() { return GameSettings::Instance(); }

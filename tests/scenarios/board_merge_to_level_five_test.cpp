@@ -96,6 +96,8 @@ protected:
         PlayerSave::SetCurrent(nullptr);
         TweenManager::Get().Clear();
         EventSystem::Get().Reset();
+        BoardTemplates::ClearMapHooks();
+        Templates::Clear();
     }
 
     void BuildWorldScene(Scene& scene) {
