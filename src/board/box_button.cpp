@@ -30,9 +30,7 @@ double ShopCost(const MergerDefinition& defn) {
 } // namespace
 
 const MergerDefinition& BoxButton::GetPurchaseTurret() {
-    GameBoard* board = GameBoard::Instance();
-    int h = int(board->CurrentHighestMerger);
-    return GameBoard::MergerAt(h - 1 > 0 ? (h - 1) / 2 : 0);
+    return GameBoard::MergerAt(GameBoard::Instance()->PurchaseTurretIndex());
 }
 
 void BoxButton::Initialize() {

@@ -42,13 +42,6 @@ int LastMergerIndex() {
     return int(Config::Mergers.size()) - 1;
 }
 
-const MergerDefinition* FindMerger(const std::string& id) {
-    for (const auto& defn : Config::Mergers)
-        if (defn.ID == id)
-            return &defn;
-    return nullptr;
-}
-
 // Rounds to the nearest whole number, halves to the even neighbour.
 int RoundHalfToEven(double value) {
     double down = std::floor(value);
@@ -65,6 +58,13 @@ int RoundHalfToEven(double value) {
 const MergerDefinition& GameBoard::MergerAt(int index) {
     Vx::Assert(!Config::Mergers.empty(), "no merger definitions");
     return Config::Mergers[size_t(std::clamp(index, 0, LastMergerIndex()))];
+}
+
+const MergerDefinition* GameBoard::FindMerger(const std::string& id) {
+    for (const auto& defn : Config::Mergers)
+        if (defn.ID == id)
+            return &defn;
+    return nullptr;
 }
 
 int GameBoard::StartingTiles() const {
@@ -498,7 +498,7 @@ MergerBox* GameBoard::TrySpawnMergerBox(const MergerDefinition* merger, MergerSp
         }
     }
     if (settings.EnableChestBuysTurret) {
-        int lowest = std::clamp(BoxButtonTurretIndex() - settings.SpawnedChestLevelOffset, 0, LastMergerIndex());
+        int lowest = std::clamp(PurchaseTurretIndex() - settings.SpawnedChestLevelOffset, 0, LastMergerIndex());
         if (merger->Index < lowest)
             merger = &MergerAt(lowest);
     } else {
@@ -511,9 +511,9 @@ MergerBox* GameBoard::TrySpawnMergerBox(const MergerDefinition* merger, MergerSp
     return box;
 }
 
-int GameBoard::BoxButtonTurretIndex() const {
+int GameBoard::PurchaseTurretIndex() const {
     int h = int(CurrentHighestMerger);
-    return h - 1 > 0 ? MergerAt((h - 1) / 2).Index : MergerAt(0).Index;
+    return MergerAt(h - 1 > 0 ? (h - 1) / 2 : 0).Index;
 }
 
 void GameBoard::QueueSpawnMergerBox(const MergerDefinition& merger, MergerSpawnSource source) {

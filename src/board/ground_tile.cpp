@@ -27,13 +27,6 @@
 namespace quorrel {
 namespace {
 
-const MergerDefinition* FindMerger(const std::string& id) {
-    for (const auto& defn : Config::Mergers)
-        if (defn.ID == id)
-            return &defn;
-    return nullptr;
-}
-
 bool NonstopRun() {
     auto& hook = BoardHooks::Get().IsPrestigeNonstop;
     return hook && hook();
@@ -122,7 +115,7 @@ void GroundTile::RestoreOccupant(int index, int totalTiles) {
             SpawnBox(*lowest, MergerSpawnSource::DEFAULT);
         break;
     case OccupantKind::Box: {
-        const MergerDefinition* merger = FindMerger(code.MergerId);
+        const MergerDefinition* merger = GameBoard::FindMerger(code.MergerId);
         if (!merger) {
             Vx::LogWarning("Couldn't find definition for boxed occupant % on tile %", code.MergerId, index);
             break;
@@ -415,7 +408,7 @@ Merger* GroundTile::SpawnMerger(const std::string& id) {
         ClearOccupant();
         Destroy(old->GetNode());
     }
-    const MergerDefinition* defn = FindMerger(id);
+    const MergerDefinition* defn = GameBoard::FindMerger(id);
     if (!defn) {
         Vx::LogError("Couldn't find definition for occupant type " + id);
         return nullptr;
