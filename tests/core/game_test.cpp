@@ -206,3 +206,41 @@ TEST(Game, RoundThirtyUnlocksTheWorldButtonOnceAndTellsTheBackendOnce) {
 
 } // namespace
 } // namespace quorrel
+
+namespace quorrel {
+namespace {
+
+TEST(Game, FrameRunsItsStepsInTheFixedOrder) {
+    StartedGame game;
+    auto& hooks = GameHooks::Get();
+    std::vector<std::string> order;
+    auto frame = [&](const char* name) { return [&order, name](float) { order.push_back(name); }; };
+    auto call = [&](const char* name) { return [&order, name] { order.push_back(name); }; };
+    hooks.IsMergerSelected = [&] {
+        order.push_back("pause");
+        return false;
+    };
+    hooks.UpdateBoard = frame("board");
+    hooks.UpdateHero = frame("hero");
+    hooks.VisualUpdateMergers = frame("tiles");
+    hooks.UpdateUi = call("hud");
+    hooks.UpdateEnemies = frame("waves");
+    hooks.UpdateAdBonusDisplays = call("ad bonuses");
+    hooks.Autoplay = frame("autoplayer");
+    hooks.TrackRounds = frame("round tracking");
+    hooks.UpdateWindows = frame("windows");
+    hooks.UpdateEvents = call("events");
+    hooks.CheckEventTutorial = call("tutorials");
+    Player::GlobalData.HeroTutorialCompleted = Player::GlobalData.ShopTutorialCompleted =
+        Player::GlobalData.DailyRewardsTutorialCompleted = Player::GlobalData.BoostsTutorialCompleted =
+            Player::GlobalData.PrestigeTutorialCompleted = Player::GlobalData.PrestigeShopTutorialCompleted =
+                Player::GlobalData.WorldsTutorialCompleted = true;
+    GameSettings::Instance().HeroEnabled = true;
+    Game::Instance()->GameFrame(0.016f);
+    const std::vector<std::string> expected = {"pause", "board", "hero", "tiles", "hud", "waves", "ad bonuses",
+                                               "autoplayer", "round tracking", "windows", "events", "tutorials"};
+    EXPECT_EQ(order, expected);
+}
+
+} // namespace
+} // namespace quorrel
