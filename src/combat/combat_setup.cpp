@@ -19,6 +19,7 @@
 #include "combat/turret_attack.h"
 #include "combat/wave_text.h"
 #include "config/config.h"
+#include "config/game_settings.h"
 #include "core/game_hooks.h"
 #include "core/object_pool.h"
 #include "platform/input.h"
@@ -114,7 +115,8 @@ void AddCombatToMap(Node& mapRoot, GameBoard& board, const MapData& map) {
     weapons->CreateFromMap(map);
     board.Combat = weapons;
     BuildSpawner(mapRoot, map);
-    BuildHero(mapRoot, map);
+    if (GameSettings::Instance().HeroEnabled)
+        BuildHero(mapRoot, map);
     if (!WaveText::TryInstance())
         mapRoot.CreateChild("WaveText")->AddComponent<WaveText>();
     if (!RoundDisplay::TryInstance())
@@ -179,13 +181,16 @@ void CombatSetup::RegisterTemplates() {
     });
     if (!Templates::Has("Board/Missile"))
         Templates::Register("Board/Missile", [](Node& root) { BuildMissileLook(root, "#FFF1A8"); });
-    size_t kind = 0;
-    for (const auto& definition : Config::Enemies) {
-        std::string path = "Enemies/" + definition.AssetPath;
-        if (definition.AssetPath.empty() || Templates::Has(path))
+    RegisterEnemyModels();
+}
+
+void CombatSetup::RegisterEnemyModels() {
+    for (size_t kind = 0; kind < Config::Enemies.size(); ++kind) {
+        const std::string& asset = Config::Enemies[kind].AssetPath;
+        std::string path = "Enemies/" + asset;
+        if (asset.empty() || Templates::Has(path))
             continue;
-        size_t index = kind++;
-        Templates::Register(path, [index](Node& root) { BuildEnemyModel(root, index); });
+        Templates::Register(path, [kind](Node& root) { BuildEnemyModel(root, kind); });
     }
 }
 

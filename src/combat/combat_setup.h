@@ -8,8 +8,9 @@ namespace quorrel {
 class CombatSetup {
 public:
     static void Install();
-    // Registers the templates again for the enemy kinds of the current configuration.
     static void RegisterTemplates();
+    // A model for every enemy kind of the current configuration that has none yet.
+    static void RegisterEnemyModels();
 };
 
 } // namespace quorrel

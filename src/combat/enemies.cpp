@@ -12,6 +12,7 @@
 #include "combat/boss_ad_badge.h"
 #include "combat/combat_context.h"
 #include "combat/combat_outlets.h"
+#include "combat/combat_setup.h"
 #include "combat/enemy.h"
 #include "combat/modifiers.h"
 #include "combat/wave_text.h"
@@ -130,6 +131,7 @@ void Enemies::Initialize() {
     TargettableRect = GroundRect::Centred(TargettableZonePosition, TargettableZoneScale);
     HomeRect = GroundRect::Centred(HomeZonePosition, HomeZoneScale);
 
+    CombatSetup::RegisterEnemyModels();
     for (const auto& definition : Config::Enemies) {
         if (enemyAssetCache.count(definition.AssetPath))
             continue;
