@@ -316,7 +316,8 @@ void Enemy::Die() {
     Alive = false;
     Enemies* spawner = Enemies::TryInstance();
     Vector3 position = Position();
-    double reward = spawner ? spawner->CalculateMonsterReward() : 0;
+    // Early rounds of a low health table can price an enemy below nothing; a kill never costs money.
+    double reward = spawner ? std::max(0.0, spawner->CalculateMonsterReward()) : 0;
     double money = Player::EarnMoney(reward, "enemy_death");
 
     FeedbackOutlet& feedback = FeedbackOutlet::Current();
