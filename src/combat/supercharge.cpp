@@ -87,7 +87,6 @@ void SuperchargableTurret::OnNewVisual(TowerVisual* newVisual) {
     if (Supercharged) {
         StartFlashing();
         shaking = false;
-        SuperchargeWarmedUp = false;
     }
 }
 

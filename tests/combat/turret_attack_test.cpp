@@ -183,6 +183,19 @@ TEST_F(TurretAttackTest, SuperchargeTakesEffectHalfASecondIntoAnEngagement) {
     EXPECT_FALSE(charge->Supercharged);
 }
 
+TEST_F(TurretAttackTest, MergingCarriesARunningSuperchargeOver) {
+    Merger* kept = Spawn(1, 0);
+    Merger* dragged = Spawn(2, 0);
+    float end = CombatContext::GameClock() + 42;
+    dragged->GetNode()->GetComponent<SuperchargableTurret>()->ActivateSupercharge(end);
+    Tile(1).TryMerge(*dragged, false);
+    Frames(1);
+    ASSERT_EQ(kept->Definition->Index, 1);
+    auto* charge = kept->GetNode()->GetComponent<SuperchargableTurret>();
+    EXPECT_TRUE(charge->Supercharged);
+    EXPECT_FLOAT_EQ(charge->SuperchargeTimeEnd, end);
+}
+
 TEST_F(TurretAttackTest, PromptPlacementFollowsThePathSide) {
     Merger* turret = Spawn(1, 0);
     auto* charge = turret->GetNode()->GetComponent<SuperchargableTurret>();
