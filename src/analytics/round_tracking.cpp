@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "analytics/analytics_catalogue.h"
 #include "analytics/vx_analytics.h"
 #include "board/game_board.h"
 #include "combat/enemies.h"
@@ -107,7 +108,7 @@ void AudioAnalytic::LogAudioAnalytic(int round) {
     } catch (const std::exception& e) {
         Vx::LogWarning("Unable to get system audio level %", e.what());
     }
-    VxAnalytics::LogEvent("Audio-Round",
+    VxAnalytics::LogEvent(std::string(AnalyticsCatalogue::AudioRound),
                           {{"round", std::to_string(round)}, {"game-state", gameState}, {"system-state", systemState}});
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analytics/analytics_catalogue.h"
 #include "analytics/vx_analytics.h"
 #include "board/board_hooks.h"
 #include "board/game_board.h"
@@ -148,7 +149,7 @@ void PurchaseMergerEntry::Press() {
     if (!shop->Purchase(*Definition, ad, IsGemPurchase))
         return;
     AnalyticsParameters parameters{{"turret-id", Definition->ID}, {"cost", ad ? "AD" : DoubleToText(price)}};
-    VxAnalytics::LogEvent("turret-purchased", parameters);
+    VxAnalytics::LogEvent(std::string(AnalyticsCatalogue::TurretPurchased), parameters);
 }
 
 void TurretShop::Open() {
@@ -200,7 +201,7 @@ void TurretShop::OnShow() {
 
     LoggedOfferedAd = false;
     WatchedRewardAd = false;
-    VxAnalytics::LogEvent("turret-shop-opened");
+    VxAnalytics::LogEvent(std::string(AnalyticsCatalogue::TurretShopOpened));
 }
 
 void TurretShop::UpdateIfOpen(float dt) {

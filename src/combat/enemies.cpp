@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "analytics/analytics_catalogue.h"
 #include "analytics/round_tracking.h"
 #include "analytics/vx_analytics.h"
 #include "board/game_board.h"
@@ -605,7 +606,7 @@ Routine Enemies::StartRoundLoop() {
 
                 AnalyticsParameters parameters{{"round", std::to_string(round - 1)},
                                                {"is-boss", BoolText(IsBossRound(-1))}};
-                VxAnalytics::LogEvent("round-won", parameters);
+                VxAnalytics::LogEvent(std::string(AnalyticsCatalogue::RoundWon), parameters);
 
                 currentLosses = 0;
                 RoundAttempts = 0;
@@ -627,7 +628,7 @@ Routine Enemies::StartRoundLoop() {
                 }
                 AnalyticsParameters parameters{{"round", std::to_string(CurrentRoundNumber())},
                                                {"is-boss", BoolText(IsBossRound(-1))}};
-                VxAnalytics::LogEvent("round-loss", parameters);
+                VxAnalytics::LogEvent(std::string(AnalyticsCatalogue::RoundLoss), parameters);
                 CheckKickstart();
                 if (CombatContext::Settings().InPrestigeTestBucket && IsPrestigeNonstop)
                     EndNonstop();

@@ -166,6 +166,20 @@ TEST_F(WaveSpawnerTest, FollowPathEnemyBecomesTargetableHeadingForPointThree) {
     EXPECT_TRUE(enemy->IsTargetable);
 }
 
+TEST_F(WaveSpawnerTest, SingleDirectionEnemiesWalkStraightAtTheirSpeed) {
+    MapData map = MakeCombatMap();
+    map.EnemyMovementBehaviour = EnemyBehaviour::SingleDirection;
+    map.EnemyMovementDirection = {0, 0, -3};
+    Build(map, false);
+    Enemy* enemy = spawner->SpawnEnemy(Config::Enemies.front(), 100, 1);
+    enemy->CurrentSpeed = 2;
+    Vector3 start = enemy->Position();
+    Frames(60);
+    Vector3 moved = enemy->Position() - start;
+    EXPECT_NEAR(moved.z, -2, 0.05);
+    EXPECT_NEAR(moved.x, 0, 1e-4);
+}
+
 TEST_F(WaveSpawnerTest, ReachingTheHomeCostsAHealthPointAndTheEnemy) {
     Build(false);
     Enemy* enemy = spawner->SpawnEnemy(Config::Enemies.front(), 100, 1);
