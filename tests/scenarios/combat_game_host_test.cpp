@@ -29,7 +29,6 @@ TEST(CombatInTheGame, RoundsRunInsideTheBootedGame) {
         options.SimulatedClock = true;
         GameHost host(options);
         host.Boot();
-        CombatSetup::Install();
         std::string error;
         ASSERT_TRUE(host.RunStartup(60 * 60, &error)) << error;
         Enemies* enemies = Enemies::TryInstance();
