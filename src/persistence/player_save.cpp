@@ -5,6 +5,7 @@
 #include "persistence/player_login.h"
 #include "persistence/save_compatibility.h"
 #include "platform/device_info.h"
+#include "platform/engine.h"
 #include "platform/key_value_store.h"
 #include "platform/services/services.h"
 #include "progression/player.h"
@@ -28,7 +29,9 @@ struct LoginFacts {
 
 LoginFacts ReadLogin() {
     LoginFacts facts;
-    if (const PlayerLogin* login = PlayerLogin::TryInstance()) {
+    // Tools and tests may run the store without an engine, and so without a login.
+    const PlayerLogin* login = Engine::TryCurrent() ? PlayerLogin::TryInstance() : nullptr;
+    if (login) {
         facts.IsLoggedIn = login->IsLoggedIn;
         facts.OnlineOverride = login->OnlineOverride;
         facts.PlayFabID = login->PlayFabID;
