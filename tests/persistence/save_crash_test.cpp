@@ -17,8 +17,8 @@ namespace {
 
 // The record a save with this serial writes; big enough that a kill often lands inside a write.
 std::string RecordText(int serial) {
-    return "{\n  \"Serial\": " + std::to_string(serial) + ",\n  \"Padding\": \"" + std::string(20000, 'a' + serial % 26) +
-           "\"\n}";
+    return "{\n  \"Serial\": " + std::to_string(serial) + ",\n  \"Padding\": \"" +
+           std::string(20000, 'a' + serial % 26) + "\"\n}";
 }
 
 // Saves in a loop from `serial` on, reporting each completed save's serial on `report`. Never returns.
