@@ -142,7 +142,7 @@ void GameHost::Boot() {
     GameOptions captured = options;
     SceneManager::RegisterScene(StartupSceneName, [captured](Scene& scene) { BuildStartupScene(scene, captured); });
     SceneManager::RegisterScene(GameLifeCycle::WorldSceneName, [](Scene& scene) { BuildWorldScene(scene); });
-    InstallWorldSystems();
+    InstallWorldSystems(options.DataDir);
     SceneManager::LoadSceneAdditive(StartupSceneName);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "board/board_wiring.h"
 #include "combat/modifiers.h"
 #include "core/game.h"
 #include "core/game_animations.h"
@@ -18,8 +19,9 @@ void BuildWorldScene(Scene& scene) {
     root->AddComponent<Modifiers>();
 }
 
-void InstallWorldSystems() {
+void InstallWorldSystems(const std::string& dataDir) {
     GameAnimations::RegisterTemplates();
+    BoardWiring::Install(dataDir);
 }
 
 } // namespace quorrel

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <random>
 #include <variant>
 
@@ -13,8 +14,9 @@
 #include <unistd.h>
 
 #include "foundation/log_stream.h"
-#include "platform/services/durable_file.h"
+#include "platform/durable_file.h"
 #include "platform/services/local_social.h"
+#include "platform/services/service_files.h"
 
 namespace quorrel {
 
@@ -61,7 +63,7 @@ std::optional<double> ParseUtcTime(const std::string& text) {
 std::optional<json> ReadPackagedJson(const std::string& file, const std::string& what, bool (json::*isKind)() const,
                                      const char* kindName) {
     std::string text, error;
-    FileRead read = ReadWholeFile(file, text, error);
+    FileRead read = ReadServiceFile(file, text, error);
     if (read != FileRead::OK) {
         Log(LogLevel::Error, what + " " + file + ": " + (read == FileRead::MISSING ? "file not found" : error));
         return std::nullopt;
@@ -94,8 +96,10 @@ std::vector<TitleNewsItem> LoadNews(const std::string& file) {
     for (size_t i = 0; i < doc.size(); ++i) {
         const json& item = doc[i];
         std::string where = "Title news " + file + " item " + std::to_string(i);
-        if (!item.is_object() || !item.value("Body", json()).is_string()) {
-            Log(LogLevel::Error, where + ": needs an object with a text \"Body\"; skipped");
+        if (!item.is_object() || !item.value("Body", json()).is_string() ||
+            !item.value("NewsId", json("")).is_string() || !item.value("Title", json("")).is_string()) {
+            Log(LogLevel::Error,
+                where + ": needs an object with a text \"Body\" and texts for \"NewsId\" and \"Title\"; skipped");
             continue;
         }
         TitleNewsItem entry;
@@ -164,12 +168,42 @@ void SetCustomData(LoginResult& result, const json& customData) {
 }
 template <class T> void SetCustomData(T&, const json&) {}
 
+// What is wrong with a player's record in the store; empty when nothing is.
+std::string MalformedPlayer(const json& player) {
+    if (!player.is_object())
+        return "not an object";
+    const json userData = player.value("UserData", json::object());
+    if (!userData.is_object())
+        return "\"UserData\" is not an object";
+    for (const auto& [key, record] : userData.items())
+        if (!record.is_object() || !record.value("Value", json()).is_string() ||
+            !record.value("LastUpdated", json(0)).is_number())
+            return "\"UserData\" entry " + key + " needs a text \"Value\" and a number \"LastUpdated\"";
+    const json statistics = player.value("Statistics", json::object());
+    if (!statistics.is_object())
+        return "\"Statistics\" is not an object";
+    for (const auto& [name, value] : statistics.items())
+        if (!value.is_number_integer())
+            return "statistic " + name + " is not a whole number";
+    const json pushes = player.value("PushRegistrations", json::array());
+    if (!pushes.is_array())
+        return "\"PushRegistrations\" is not an array";
+    for (const auto& push : pushes)
+        if (!push.is_object() || !push.value("Platform", json()).is_string() ||
+            !push.value("DeviceToken", json()).is_string() || !push.value("RegisteredAt", json(0)).is_number())
+            return "a push registration needs a text \"Platform\" and \"DeviceToken\"";
+    return "";
+}
+
 // Holds other processes off the store between its read and its write, so that two devices sharing one store
 // never lose each other's updates. Without a lock file (an unwritable folder) the write fails anyway.
 class StoreLock {
 public:
-    explicit StoreLock(const std::string& storeFile)
-        : fd(::open((storeFile + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    explicit StoreLock(const std::string& storeFile) {
+        std::error_code ec;
+        if (std::filesystem::path folder = std::filesystem::path(storeFile).parent_path(); !folder.empty())
+            std::filesystem::create_directories(folder, ec);
+        fd = ::open((storeFile + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd >= 0)
             while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
             }
@@ -182,7 +216,7 @@ public:
     StoreLock& operator=(const StoreLock&) = delete;
 
 private:
-    int fd;
+    int fd = -1;
 };
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -219,7 +253,7 @@ struct LocalBackend::State {
     // The store as the file holds it now; a missing file is an empty store.
     Outcome<json> ReadStore() const {
         std::string text, error;
-        FileRead read = ReadWholeFile(options.StoreFile, text, error);
+        FileRead read = ReadServiceFile(options.StoreFile, text, error);
         if (read == FileRead::MISSING)
             return json{{"Version", StoreVersion}, {"Players", json::object()}, {"Logins", json::object()}};
         if (read == FileRead::FAILED)
@@ -230,16 +264,14 @@ struct LocalBackend::State {
         if (!doc.is_object() || !doc.value("Players", json()).is_object() || !doc.value("Logins", json()).is_object())
             return StoreFault("needs an object with the objects \"Players\" and \"Logins\"");
         for (const auto& [id, player] : doc["Players"].items())
-            if (!player.is_object() || !player.value("UserData", json::object()).is_object() ||
-                !player.value("Statistics", json::object()).is_object() ||
-                !player.value("PushRegistrations", json::array()).is_array())
-                return StoreFault("player " + id + " is malformed");
+            if (std::string fault = MalformedPlayer(player); !fault.empty())
+                return StoreFault("player " + id + ": " + fault);
         return doc;
     }
 
     std::optional<BackendError> WriteStore(const json& doc) const {
         std::string error;
-        if (WriteFileDurably(options.StoreFile, doc.dump(1), error))
+        if (WriteFileDurably(options.StoreFile, doc.dump(1), &error))
             return std::nullopt;
         Log(LogLevel::Error, "Local backend could not save its store: " + error);
         return MakeError(500, "InternalServerError", "The backend could not save");
