@@ -72,6 +72,20 @@ nlohmann::json PlayerLogin::AttemptCustomData() const {
     return ActiveLoginAttemptToken;
 }
 
+OnResult<LoginResult> PlayerLogin::SuccessHandler() {
+    return [self = WeakRef<PlayerLogin>(this)](const LoginResult& result) {
+        if (PlayerLogin* login = self.Get())
+            login->OnLoginSuccess(result);
+    };
+}
+
+OnError PlayerLogin::FailureHandler() {
+    return [self = WeakRef<PlayerLogin>(this)](const BackendError& error) {
+        if (PlayerLogin* login = self.Get())
+            login->OnLoginFailure(error);
+    };
+}
+
 void PlayerLogin::Initialize() {
     CachedPlayFabID = KeyValueStore::Current().GetString(PlayFabIdKey, "-1");
     Vx::Log("Starting Player Login Initialization");
@@ -146,17 +160,8 @@ void PlayerLogin::LoginToPlayfab() {
         LoginWithDeviceId();
         return;
     }
-    WeakRef<PlayerLogin> self(this);
-    Services::Backend().LoginWithGoogleAccount(
-        code, true, InfoRequest(), AttemptCustomData(),
-        [self](const LoginResult& result) {
-            if (PlayerLogin* login = self.Get())
-                login->OnLoginSuccess(result);
-        },
-        [self](const BackendError& error) {
-            if (PlayerLogin* login = self.Get())
-                login->OnLoginFailure(error);
-        });
+    Services::Backend().LoginWithGoogleAccount(code, true, InfoRequest(), AttemptCustomData(), SuccessHandler(),
+                                               FailureHandler());
     Vx::Log("PlayFab API call with google");
     Loading("Connecting to PlayFab...");
 }
@@ -166,17 +171,8 @@ void PlayerLogin::LoginWithDeviceId() {
     Vx::Log("Logging in with Device ID");
     StoreSetting(LoginMethod, IdLoginMethod);
     StartRoutine(LoginWatcher(ActiveLoginAttemptToken));
-    WeakRef<PlayerLogin> self(this);
-    Services::Backend().LoginWithAndroidDeviceID(
-        DeviceID, DeviceInfo::Model(), true, InfoRequest(), AttemptCustomData(),
-        [self](const LoginResult& result) {
-            if (PlayerLogin* login = self.Get())
-                login->OnLoginSuccess(result);
-        },
-        [self](const BackendError& error) {
-            if (PlayerLogin* login = self.Get())
-                login->OnLoginFailure(error);
-        });
+    Services::Backend().LoginWithAndroidDeviceID(DeviceID, DeviceInfo::Model(), true, InfoRequest(),
+                                                 AttemptCustomData(), SuccessHandler(), FailureHandler());
     Vx::Log("Connecting to PlayFab with Android ID");
     Loading("Connecting to PlayFab with Android ID...");
 }

@@ -60,6 +60,9 @@ private:
     void ReadVersionMatrix(const PlayerCombinedInfo& info);
     void Loading(const std::string& text);
     nlohmann::json AttemptCustomData() const;
+    // Answers reach this controller only while it lives.
+    OnResult<LoginResult> SuccessHandler();
+    OnError FailureHandler();
 
     int loginAttemptCount = 0;
     double activeLoginStartTime = 0;

@@ -166,10 +166,13 @@ void PlayerSave::InitializeWorldData() {
     const LoginFacts login = ReadLogin();
     if (!login.IsLoggedIn || LoadedLocalData)
         return;
-    PullingWorldData = true;
     std::vector<std::string> keys;
     for (const std::string& world : Player::GlobalData.UnlockedWorlds)
         keys.push_back(SaveGame::GetWorldSpecificKey(WORLD_DATA_KEY_BASE, world));
+    // The backend reads an empty key list as "every entry", which would pull more than world records.
+    if (keys.empty())
+        return;
+    PullingWorldData = true;
     std::weak_ptr<PlayerSave*> alive = self;
     bool sent = Services::Backend().GetUserData(
         login.PlayFabID, keys,

@@ -1,46 +1,23 @@
 #pragma once
-// Shared pieces of the persistence tests: a private temporary folder, the build's save settings, and a backend
-// that records every call and answers only when the test delivers an answer.
-#include <atomic>
+// Shared pieces of the persistence tests: the services tests' temporary folder, the build's save settings, and a
+// backend that records every call and answers only when the test delivers an answer.
 #include <filesystem>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "persistence/save_settings.h"
 #include "platform/services/backend.h"
 #include "platform/services/build_config.h"
+#include "services/service_test_support.h"
 
 namespace quorrel::testing {
 
-class TempFolder {
-public:
-    TempFolder() {
-        static std::atomic<int> serial{0};
-        std::random_device random;
-        path = std::filesystem::temp_directory_path() / ("quorrel-saves-" + std::to_string(::getpid()) + "-" +
-                                                         std::to_string(serial++) + "-" + std::to_string(random()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string Path() const { return path.string(); }
-    std::string Sub(const std::string& name) const {
-        std::filesystem::create_directories(path / name);
-        return (path / name).string();
-    }
-
-private:
-    std::filesystem::path path;
-};
+// A sub-folder of `folder`, made when missing.
+inline std::string SubFolder(const TempFolder& folder, const std::string& name) {
+    std::filesystem::create_directories(folder.Path() / name);
+    return (folder.Path() / name).string();
+}
 
 // The packaged build's settings, as the game reads them.
 inline SaveSettings PackagedSaveSettings() {

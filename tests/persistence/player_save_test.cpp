@@ -83,36 +83,13 @@ TEST_F(PlayerSaveTest, StartUpTakesTheCopyTheLastSaveSaysIsNewer) {
     };
     const SaveStateMap device{{"player_global_data", "device"}, {"player_world_data", "device-world1"}};
     const std::vector<std::string> unlocked{"player_world_data", "world3_player_world_data"};
+    const SaveStateMap remote{{"player_global_data", "backend"}};
     const std::vector<Case> cases = {
         {"first start", std::nullopt, false, false, false, std::nullopt, {}, true, {}},
         {"last save stayed on the device", 0, true, true, false, "backend", device, true, {}},
-        {"another device saved since",
-         0,
-         true,
-         true,
-         true,
-         "backend",
-         {{"player_global_data", "backend"}},
-         false,
-         unlocked},
-        {"fresh install",
-         std::nullopt,
-         false,
-         true,
-         false,
-         "backend",
-         {{"player_global_data", "backend"}},
-         false,
-         unlocked},
-        {"last save reached the backend",
-         1,
-         true,
-         true,
-         false,
-         "backend",
-         {{"player_global_data", "backend"}},
-         false,
-         unlocked},
+        {"another device saved since", 0, true, true, true, "backend", remote, false, unlocked},
+        {"fresh install", std::nullopt, false, true, false, "backend", remote, false, unlocked},
+        {"last save reached the backend", 1, true, true, false, "backend", remote, false, unlocked},
         {"backend holds no global record", 1, true, true, true, std::nullopt, device, true, {}},
         {"offline after a backend save", 1, true, false, false, std::nullopt, device, true, {}},
     };
@@ -154,6 +131,14 @@ TEST_F(PlayerSaveTest, PulledWorldRecordsReplaceOnlyTheKeysTheBackendHolds) {
     EXPECT_FALSE(save->PullingWorldData);
     EXPECT_EQ(save->ReadEncrypted("player_world_data"), "backend-world1");
     EXPECT_EQ(save->ReadEncrypted("world3_player_world_data"), "kept");
+}
+
+TEST_F(PlayerSaveTest, WithoutUnlockedWorldsNothingIsPulled) {
+    Login(true, "backend", true);
+    save->InitializeGlobalData();
+    save->InitializeWorldData();
+    EXPECT_TRUE(backend->Reads.empty());
+    EXPECT_FALSE(save->PullingWorldData);
 }
 
 TEST_F(PlayerSaveTest, AFailedOrRefusedWorldPullDoesNotHoldStartUp) {

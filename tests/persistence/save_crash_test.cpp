@@ -65,7 +65,7 @@ TEST(SaveCrash, AKillAtAnyMomentKeepsTheLastCompletedSave) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(pipeEnds[0]);
-            SaveUntilKilled(folder.Path(), next, pipeEnds[1]);
+            SaveUntilKilled(folder.Path().string(), next, pipeEnds[1]);
         }
         close(pipeEnds[1]);
         int completed = -1;
@@ -79,7 +79,7 @@ TEST(SaveCrash, AKillAtAnyMomentKeepsTheLastCompletedSave) {
         close(pipeEnds[0]);
 
         std::string text;
-        const int loaded = LoadSerial(folder.Path(), text);
+        const int loaded = LoadSerial(folder.Path().string(), text);
         // The save in flight when the kill came may have completed without being reported.
         EXPECT_GE(loaded, completed);
         EXPECT_LE(loaded, completed + 1);

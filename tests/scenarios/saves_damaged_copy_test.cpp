@@ -62,24 +62,24 @@ TEST(SavesScenario, ADamagedDeviceSaveStartsTheGameFromTheSaveBeforeIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::TempFolder folder;
-        Device device(folder.Path(), "", true);
+        Device device(folder.Path().string(), "", true);
         ASSERT_TRUE(device.Start(Start));
         device.Play(5, 100, 2, {"Lvl_001"});
         const Progress earlier = device.Save();
         device.Play(9, 50, 3, {"Lvl_002", "Lvl_002"});
         device.Quit();
-        EXPECT_EQ(RunCli("save check " + folder.Path()).ExitCode, 0);
+        EXPECT_EQ(RunCli("save check " + folder.Path().string()).ExitCode, 0);
 
         std::string damaged;
         {
-            auto store = MakeFileKeyValueStore(folder.Path());
+            auto store = MakeFileKeyValueStore(folder.Path().string());
             damaged = c.damage(store->GetString("EncryptedSave"));
             store->SetString("EncryptedSave", damaged);
             store->Flush();
         }
-        CliRun check = RunCli("save check " + folder.Path());
+        CliRun check = RunCli("save check " + folder.Path().string());
         EXPECT_NE(check.ExitCode, 0);
-        EXPECT_NE(check.Output.find("the device save in " + folder.Path()), std::string::npos) << check.Output;
+        EXPECT_NE(check.Output.find("the device save in " + folder.Path().string()), std::string::npos) << check.Output;
 
         ASSERT_TRUE(device.Start(Start + 600));
         EXPECT_EQ(Progress::Current(), earlier);
@@ -87,7 +87,7 @@ TEST(SavesScenario, ADamagedDeviceSaveStartsTheGameFromTheSaveBeforeIt) {
         EXPECT_EQ(KeyValueStore::Current().GetString("EncryptedSaveDamaged1"), damaged);
         device.Quit();
 
-        check = RunCli("save check " + folder.Path());
+        check = RunCli("save check " + folder.Path().string());
         EXPECT_EQ(check.ExitCode, 0) << check.Output;
         EXPECT_NE(check.Output.find("damaged device save kept aside under \"EncryptedSaveDamaged1\""),
                   std::string::npos)
@@ -97,26 +97,26 @@ TEST(SavesScenario, ADamagedDeviceSaveStartsTheGameFromTheSaveBeforeIt) {
 
 TEST(SavesScenario, TheSaveToolPrintsEveryRecordAndNamesOneThatDoesNotRead) {
     testing::TempFolder folder;
-    Device device(folder.Path(), "", true);
+    Device device(folder.Path().string(), "", true);
     ASSERT_TRUE(device.Start(Start));
     device.Play(12, 10, 2, {"Lvl_003"});
     device.Save();
     PlayerSave::Current().WriteEncrypted("world1-desert_player_world_data", R"({"RoundNumber": "twelve"})");
     device.Quit();
 
-    CliRun inspect = RunCli("save inspect " + folder.Path());
+    CliRun inspect = RunCli("save inspect " + folder.Path().string());
     ASSERT_EQ(inspect.ExitCode, 0) << inspect.Output;
     const nlohmann::json state = nlohmann::json::parse(inspect.Output, nullptr, false);
     ASSERT_TRUE(state.is_object()) << inspect.Output;
     EXPECT_EQ(state["player_global_data"]["Version"], 7);
     EXPECT_EQ(state["player_world_data"]["GroundTileOccupants"], nlohmann::json::array({"Lvl_003"}));
 
-    CliRun check = RunCli("save check " + folder.Path());
+    CliRun check = RunCli("save check " + folder.Path().string());
     EXPECT_EQ(check.ExitCode, 1);
     EXPECT_NE(check.Output.find("world1-desert_player_world_data: PlayerWorldData.RoundNumber"), std::string::npos)
         << check.Output;
-    EXPECT_EQ(RunCli("save check " + folder.Path() + "/missing").ExitCode, 1);
-    EXPECT_EQ(RunCli("save frobnicate " + folder.Path()).ExitCode, 2);
+    EXPECT_EQ(RunCli("save check " + folder.Path().string() + "/missing").ExitCode, 1);
+    EXPECT_EQ(RunCli("save frobnicate " + folder.Path().string()).ExitCode, 2);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ TEST(SavesScenario, QuittingAndStartingAgainBringsTheGameBackExactly) {
     for (bool offline : {true, false}) {
         SCOPED_TRACE(offline ? "offline" : "with the local backend");
         testing::TempFolder folder;
-        Device device(folder.Path(), "", offline);
+        Device device(folder.Path().string(), "", offline);
         ASSERT_TRUE(device.Start(Start));
         device.Play(17, 1234.5, 4, {"Lvl_003", "", "Lvl_001", "Lvl_002"});
         const Progress before = device.Save();
@@ -33,9 +33,9 @@ TEST(SavesScenario, QuittingAndStartingAgainBringsTheGameBackExactly) {
 
 TEST(SavesScenario, ASecondDeviceContinuesFromTheFirstOnesBackendCopy) {
     testing::TempFolder folder;
-    const std::string backend = folder.Path() + "/shared_backend.json";
-    Device first(folder.Sub("first"), backend);
-    Device second(folder.Sub("second"), backend);
+    const std::string backend = folder.File("shared_backend.json");
+    Device first(testing::SubFolder(folder, "first"), backend);
+    Device second(testing::SubFolder(folder, "second"), backend);
 
     ASSERT_TRUE(first.Start(Start));
     const std::string firstId = DeviceInfo::UniqueId();
