@@ -72,9 +72,7 @@ PlayerSave::PlayerSave(const SaveSettings& settings)
     }
 }
 
-PlayerSave::~PlayerSave() {
-    *self = nullptr;
-}
+PlayerSave::~PlayerSave() = default;
 
 PlayerSave& PlayerSave::Current() {
     auto& save = CurrentSave();
@@ -124,7 +122,7 @@ void PlayerSave::LoadDeviceCopy(KeyValueStore& store, const std::string& remote)
     RecoverFromDamagedCopy(store, stored, error, remote);
 }
 
-bool PlayerSave::RecoverFromDamagedCopy(KeyValueStore& store, const std::string& damaged, const std::string& reason,
+void PlayerSave::RecoverFromDamagedCopy(KeyValueStore& store, const std::string& damaged, const std::string& reason,
                                         const std::string& remote) {
     std::string keptKey;
     for (int n = 1; keptKey.empty() || store.HasKey(keptKey); ++n)
@@ -140,7 +138,7 @@ bool PlayerSave::RecoverFromDamagedCopy(KeyValueStore& store, const std::string&
             saveState = std::move(*decoded);
             lastGoodCopy = previous;
             TellPlayer("Your last save could not be read. The game goes on from the save before it.");
-            return true;
+            return;
         }
         Vx::LogError("The previous device save could not be read either (%)", previousError);
     }
@@ -149,10 +147,9 @@ bool PlayerSave::RecoverFromDamagedCopy(KeyValueStore& store, const std::string&
         saveState[GLOBAL_DATA_KEY] = remote;
         LoadedLocalData = false;
         TellPlayer("Your save on this device could not be read. The game goes on from your online save.");
-        return true;
+        return;
     }
     TellPlayer("Your save could not be read, so the game starts afresh. The damaged save was kept.");
-    return false;
 }
 
 void PlayerSave::TellPlayer(const std::string& message) {
@@ -178,7 +175,7 @@ void PlayerSave::InitializeWorldData() {
         login.PlayFabID, keys,
         [alive](const std::map<std::string, UserDataRecord>& data) {
             auto owner = alive.lock();
-            if (!owner || !*owner)
+            if (!owner)
                 return;
             for (const auto& [key, record] : data)
                 (*owner)->saveState[key] = record.Value;
@@ -186,7 +183,7 @@ void PlayerSave::InitializeWorldData() {
         },
         [alive](const BackendError& error) {
             Vx::LogError("Failed to retrieve world data: %", error.GenerateErrorReport());
-            if (auto owner = alive.lock(); owner && *owner)
+            if (auto owner = alive.lock())
                 (*owner)->PullingWorldData = false;
         });
     if (!sent) {
@@ -223,7 +220,7 @@ void PlayerSave::SaveAll() {
     std::weak_ptr<PlayerSave*> alive = self;
     auto isLatest = [alive, serial] {
         auto owner = alive.lock();
-        return owner && *owner && (*owner)->saveSerial == serial;
+        return owner && (*owner)->saveSerial == serial;
     };
     const std::string keys = JoinKeys(saveState);
     // A refusal (not logged in) leaves the location at 0, as stored above.

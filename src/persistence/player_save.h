@@ -90,7 +90,7 @@ protected:
 private:
     // Reads the stored device copy into the save state; when it is damaged, keeps it aside and recovers.
     void LoadDeviceCopy(KeyValueStore& store, const std::string& remote);
-    bool RecoverFromDamagedCopy(KeyValueStore& store, const std::string& damaged, const std::string& reason,
+    void RecoverFromDamagedCopy(KeyValueStore& store, const std::string& damaged, const std::string& reason,
                                 const std::string& remote);
     void TellPlayer(const std::string& message);
 
@@ -104,7 +104,7 @@ private:
     std::string lastGoodCopy;
     // Counts saves, so only the answer to the latest one moves "LatestSaveLocation".
     uint64_t saveSerial = 0;
-    // Lets backend answers that arrive after this store was replaced find out.
+    // Backend answers hold it weakly, so one arriving after this store is gone finds out.
     std::shared_ptr<PlayerSave*> self;
 };
 
