@@ -18,8 +18,10 @@ TEST(SavesScenario, QuittingAndStartingAgainBringsTheGameBackExactly) {
         testing::TempFolder folder;
         Device device(folder.Path().string(), "", offline);
         ASSERT_TRUE(device.Start(Start));
-        device.Play(17, 1234.5, 4, {"Lvl_003", "", "Lvl_001", "Lvl_002"});
+        device.Play(17, 1234.5, 4, {2, 0, 1});
         const Progress before = device.Save();
+        ASSERT_EQ(before.Level, 4);
+        ASSERT_EQ(before.StandingTurrets.substr(0, 24), "Lvl_003 Lvl_001 Lvl_002 ");
         device.Quit();
 
         ASSERT_TRUE(device.Start(Start + 3600));
@@ -39,7 +41,7 @@ TEST(SavesScenario, ASecondDeviceContinuesFromTheFirstOnesBackendCopy) {
 
     ASSERT_TRUE(first.Start(Start));
     const std::string firstId = DeviceInfo::UniqueId();
-    first.Play(23, 5000, 6, {"Lvl_004", "Lvl_004"});
+    first.Play(23, 5000, 6, {3, 3});
     const Progress onFirst = first.Save();
     first.Quit();
 
@@ -48,7 +50,7 @@ TEST(SavesScenario, ASecondDeviceContinuesFromTheFirstOnesBackendCopy) {
     EXPECT_TRUE(PlayerLogin::Instance()->OnlineOverride);
     EXPECT_FALSE(PlayerSave::Current().LoadedLocalData);
     EXPECT_EQ(Progress::Current(), onFirst);
-    second.Play(31, 700, 8, {"Lvl_005"});
+    second.Play(31, 700, 8, {4});
     const Progress onSecond = second.Save();
     second.Quit();
 

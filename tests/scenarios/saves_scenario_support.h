@@ -6,7 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "board/game_board.h"
+#include "board/ground_tile.h"
+#include "board/merger.h"
 #include "combat/modifiers.h"
+#include "config/definitions.h"
 #include "core/game.h"
 #include "core/game_host.h"
 #include "foundation/log_stream.h"
@@ -25,6 +29,7 @@ struct Progress {
     int Level = 0;
     int Experience = 0;
     std::string Modifiers;
+    std::string StandingTurrets; // what the board scene shows, tile by tile
 
     bool operator==(const Progress&) const = default;
 
@@ -36,13 +41,17 @@ struct Progress {
         p.Level = Player::GlobalData.Level.Value();
         p.Experience = Player::GlobalData.Experience.Value();
         p.Modifiers = WriteRecord(Player::GlobalData)["SaveableModifiers"].dump();
+        for (GroundTile* tile : GameBoard::Instance()->GroundTiles) {
+            const Merger* merger = tile->OccupantMerger();
+            p.StandingTurrets += (merger ? merger->Definition->ID : std::string("-")) + " ";
+        }
         return p;
     }
 };
 
 inline void PrintTo(const Progress& p, std::ostream* os) {
     *os << "board " << p.Board << ", money " << p.Money << ", round " << p.Round << ", level " << p.Level << "/"
-        << p.Experience << ", modifiers " << p.Modifiers;
+        << p.Experience << ", modifiers " << p.Modifiers << ", standing " << p.StandingTurrets;
 }
 
 class Device {
@@ -71,14 +80,19 @@ public:
         return started;
     }
 
-    // Plays a while and builds some progress; saving needs the opening tutorial done.
-    void Play(int round, double money, int level, const std::vector<std::string>& board) {
+    // Plays a while and builds some progress: turrets of `mergerLevels` (0 the lowest) land on the board.
+    // Saving needs the opening tutorial done.
+    void Play(int round, double money, int level, const std::vector<int>& mergerLevels) {
         Player::GlobalData.TutorialCompleted = true;
         Player::WorldData->RoundNumber = round;
         Player::EarnRawMoney(money, "scenario");
-        Player::GlobalData.Level = level;
-        Player::GlobalData.Experience = level * 3;
-        Player::WorldData->GroundTileOccupants = board;
+        while (Player::GlobalData.Level < level && Player::CurLevelDefinition.XP > 0)
+            Player::EarnExperience(Player::CurLevelDefinition.XP - Player::GlobalData.Experience, false);
+        Player::EarnExperience(3, false);
+        GameBoard* board = GameBoard::Instance();
+        for (int merger : mergerLevels)
+            board->TrySpawnMergerBox(&GameBoard::MergerAt(merger), MergerSpawnSource::DEFAULT);
+        board->OpenAllMergerBoxes();
         Modifiers::Instance()->Apply(Stat::DAMAGE, "scenario-" + std::to_string(round), -1, 1.5 + round, false);
         for (int i = 0; i < 30; ++i)
             host->Step();
