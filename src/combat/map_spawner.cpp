@@ -10,7 +10,9 @@
 
 namespace quorrel {
 
-void MapSpawner::Initialize() { SpawnMapImmediate(); }
+void MapSpawner::Initialize() {
+    SpawnMapImmediate();
+}
 
 void MapSpawner::SpawnMapImmediate() {
     const std::string& worldId = Player::WorldId;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "board/game_board.h"
+#include "board/ground_tile.h"
 #include "config/config.h"
 #include "config/game_settings_loader.h"
 #include "core/game.h"
@@ -208,6 +210,16 @@ nlohmann::json GameHost::Status() const {
     status["gems"] = int(Player::GlobalData.GemCount);
     status["level"] = int(Player::GlobalData.Level);
     status["frames"] = frames;
+    if (GameBoard* board = GameBoard::TryInstance()) {
+        int mergers = 0, highest = 0;
+        for (GroundTile* tile : board->GroundTiles)
+            if (tile->HasOccupant())
+                ++mergers;
+        highest = int(board->CurrentHighestMerger);
+        status["tiles"] = board->GroundTiles.size();
+        status["occupied_tiles"] = mergers;
+        status["highest_merger"] = highest;
+    }
     return status;
 }
 

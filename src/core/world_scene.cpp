@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "board/board_wiring.h"
+#include "combat/combat_setup.h"
 #include "combat/modifiers.h"
 #include "core/game.h"
 #include "core/game_animations.h"
@@ -12,6 +13,8 @@
 namespace quorrel {
 
 void BuildWorldScene(Scene& scene) {
+    // Enemy models follow the configuration, which is only known once start-up has loaded it.
+    CombatSetup::RegisterEnemyModels();
     Node* root = scene.CreateNode("Game");
     root->AddComponent<Game>();
     root->AddComponent<ObjectPool>();
@@ -22,6 +25,7 @@ void BuildWorldScene(Scene& scene) {
 void InstallWorldSystems(const std::string& dataDir) {
     GameAnimations::RegisterTemplates();
     BoardWiring::Install(dataDir);
+    CombatSetup::Install();
 }
 
 } // namespace quorrel

@@ -2,14 +2,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <unistd.h>
 
 #include "../combat/combat_fixture.h"
+#include "analytics/analytics_catalogue.h"
 #include "analytics/analytics_state.h"
 #include "analytics/round_tracking.h"
 #include "analytics/vx_analytics.h"
+#include "board/turret_shop.h"
 #include "platform/services/services.h"
 
 namespace quorrel::testing {
@@ -68,6 +71,38 @@ TEST_F(AnalyticsTest, StateParametersOverwriteTheCallersAndReachEverySink) {
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Sent analytics event: turret-purchased"));
 }
 
+TEST_F(AnalyticsTest, EveryEventOfARoundAndAPurchaseIsCataloguedWithItsParameters) {
+    SetRound(10);
+    Build();
+    Spawn(0, 5);
+    Player::ActiveCurrency().Amount = 1e6;
+    auto* shop = Node::Create("Shop")->AddComponent<TurretShop>();
+    shop->Open();
+    shop->UpdateIfOpen(0);
+    shop->ActiveEntries.front()->Press();
+    shop->Close();
+    ASSERT_TRUE(RunUntil([&] { return spawner->RoundBegun; }, 600));
+    ASSERT_TRUE(RunUntil([&] { return !spawner->IsSpawning; }, 60 * 60));
+    spawner->HomeHealth = 0;
+    ASSERT_TRUE(RunUntil([&] { return Events("round-loss") > 0; }, 60 * 30));
+    ASSERT_TRUE(RunUntil([&] { return spawner->RoundBegun; }, 60 * 30));
+    spawner->IsSpawning = false;
+    spawner->RemoveEnemies();
+    ASSERT_TRUE(RunUntil([&] { return Events("round-won") > 0; }, 60 * 30));
+    std::set<std::string> names;
+    for (const AnalyticsEvent& event : VxAnalytics::Recorded()) {
+        names.insert(event.Name);
+        const auto* spec = AnalyticsCatalogue::Find(event.Name);
+        ASSERT_NE(spec, nullptr) << event.Name;
+        for (std::string_view parameter : spec->Parameters)
+            EXPECT_EQ(event.Parameters.count(std::string(parameter)), 1u) << event.Name << " " << parameter;
+        EXPECT_EQ(event.Parameters.count("state-round"), 1u) << event.Name;
+    }
+    for (const char* expected :
+         {"round-won", "round-loss", "reward-ad-offered", "turret-purchased", "turret-shop-opened", "money_sink"})
+        EXPECT_EQ(names.count(expected), 1u) << expected;
+}
+
 TEST_F(AnalyticsTest, PlayerIdAndDaysAppearOnlyOnceKnown) {
     VxAnalytics::LogEvent("interstitial-shown");
     EXPECT_EQ(Last().at("state-playfabid"), "null-playfab-id");
@@ -93,7 +128,7 @@ TEST_F(AnalyticsTest, AudioAnalyticReportsUnknownWhenTheVolumeQueryFails) {
     AudioAnalytic::LogAudioAnalytic(10);
     EXPECT_TRUE(sink->Events.empty()) << "only Android devices report";
     AudioAnalytic::IsAndroid = true;
-    AudioAnalytic::QueryVolume = [] () -> double { throw std::runtime_error("no audio service"); };
+    AudioAnalytic::QueryVolume = []() -> double { throw std::runtime_error("no audio service"); };
     AudioAnalytic::LogAudioAnalytic(10);
     ASSERT_EQ(sink->Events.size(), 1u);
     EXPECT_EQ(sink->Events.back().Name, "Audio-Round");

@@ -30,7 +30,7 @@ TEST_F(AreaWeaponsTest, WithoutTurretsMinesAndFlagsDealNothing) {
     Enemy* walker = Walker({-4, 0, 4}, 50);
     Frames(1);
     EXPECT_TRUE(weapons->Mines.front()->Exploded);
-    walker->GetNode()->SetPosition({-4, 0, 0});
+    walker->SetPosition({-4, 0, 0});
     Seconds(1);
     EXPECT_EQ(weapons->Flags.front()->Holder(), walker);
     EXPECT_DOUBLE_EQ(walker->CurrentHealth, 50);
@@ -51,7 +51,7 @@ TEST_F(AreaWeaponsTest, MineHitsEveryEnemyNearbyOnceThenWaitsForTheNextRound) {
     EXPECT_DOUBLE_EQ(1e6 - near->CurrentHealth, dps * 2);
     EXPECT_DOUBLE_EQ(far->CurrentHealth, 1e6);
     EXPECT_EQ(feedback->Count("Explosion"), 1);
-    far->GetNode()->SetPosition({-4, 0, 4});
+    far->SetPosition({-4, 0, 4});
     Frames(2);
     EXPECT_DOUBLE_EQ(far->CurrentHealth, 1e6);
     board->RegenerateMines();
@@ -64,7 +64,7 @@ TEST_F(AreaWeaponsTest, OverlappingSlowZonesHalveTheSpeedOnce) {
     Frames(1);
     EXPECT_FLOAT_EQ(inBoth->CurrentSpeedMultiplier, 0.5f);
     EXPECT_FLOAT_EQ(outside->CurrentSpeedMultiplier, 1);
-    inBoth->GetNode()->SetPosition({-4, 0, 3});
+    inBoth->SetPosition({-4, 0, 3});
     Frames(1);
     EXPECT_FLOAT_EQ(inBoth->CurrentSpeedMultiplier, 1);
 }
@@ -87,7 +87,7 @@ TEST_F(AreaWeaponsTest, FlagBurnsItsHolderAndStaysPutWhenItDies) {
     Seconds(1);
     EXPECT_EQ(flag->Holder(), nullptr);
     EXPECT_EQ(flag->GetNode()->Position(), resting);
-    bystander->GetNode()->SetPosition(resting + Vector3(0.5f, 0, 0));
+    bystander->SetPosition(resting + Vector3(0.5f, 0, 0));
     Frames(1);
     EXPECT_EQ(flag->Holder(), bystander);
     spawner->RemoveEnemies();

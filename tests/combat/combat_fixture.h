@@ -22,8 +22,10 @@
 #include "combat/hero_dude.h"
 #include "combat/modifiers.h"
 #include "combat/turret_attack.h"
+#include "combat_globals.h"
 #include "config/config.h"
 #include "config/game_settings.h"
+#include "core/game_hooks.h"
 #include "foundation/log_stream.h"
 #include "foundation/random.h"
 #include "foundation/vx_time.h"
@@ -210,19 +212,7 @@ protected:
         Input::Reset();
     }
 
-    void TearDown() override {
-        Enemies::AutoplayerEnabled = nullptr;
-        BoardHooks::Reset();
-        BoardTemplates::ClearMapHooks();
-        MergerCombat::Factory() = nullptr;
-        FeedbackOutlet::SetCurrent(nullptr);
-        AdOutlet::SetCurrent(nullptr);
-        Player::Reset();
-        VxTime::SetClock(nullptr);
-        PlayerSave::SetCurrent(nullptr);
-        TweenManager::Get().Clear();
-        Time::SetTimeScale(1);
-    }
+    void TearDown() override { ResetCombatGlobals(); }
 
     static GameSettings& Settings() { return GameSettings::Instance(); }
     static WorldDefinition& World() { return Config::Worlds.front(); }
@@ -255,7 +245,7 @@ protected:
     // An enemy of the walking kind at `position`, already targetable.
     Enemy* Walker(Vector3 position, double health = 100) {
         Enemy* enemy = spawner->SpawnEnemy(Config::Enemies.front(), health, 1);
-        enemy->GetNode()->SetPosition(position);
+        enemy->SetPosition(position);
         enemy->IsTargetable = true;
         enemy->CurrentSpeed = 0;
         return enemy;

@@ -104,10 +104,10 @@ TEST_F(TurretAttackTest, OriginalPathLimitsTheRangeToTheTileRadius) {
     Enemy* far = Walker(at + Vector3(0, 0, 4.5f), 1e12);
     Seconds(2);
     EXPECT_EQ(Attack(turret)->ShotsFired(), 0);
-    far->GetNode()->SetPosition(at + Vector3(0, 0, 3.5f));
+    far->SetPosition(at + Vector3(0, 0, 3.5f));
     Seconds(2);
     EXPECT_GT(Attack(turret)->ShotsFired(), 0);
-    far->GetNode()->SetPosition(at + Vector3(0, 0, 6));
+    far->SetPosition(at + Vector3(0, 0, 6));
     Frames(2);
     EXPECT_EQ(Attack(turret)->CurrentEnemy(), nullptr);
 }
@@ -181,6 +181,19 @@ TEST_F(TurretAttackTest, SuperchargeTakesEffectHalfASecondIntoAnEngagement) {
     EXPECT_FALSE(charge->SuperchargeWarmedUp);
     Seconds(60);
     EXPECT_FALSE(charge->Supercharged);
+}
+
+TEST_F(TurretAttackTest, MergingCarriesARunningSuperchargeOver) {
+    Merger* kept = Spawn(1, 0);
+    Merger* dragged = Spawn(2, 0);
+    float end = CombatContext::GameClock() + 42;
+    dragged->GetNode()->GetComponent<SuperchargableTurret>()->ActivateSupercharge(end);
+    Tile(1).TryMerge(*dragged, false);
+    Frames(1);
+    ASSERT_EQ(kept->Definition->Index, 1);
+    auto* charge = kept->GetNode()->GetComponent<SuperchargableTurret>();
+    EXPECT_TRUE(charge->Supercharged);
+    EXPECT_FLOAT_EQ(charge->SuperchargeTimeEnd, end);
 }
 
 TEST_F(TurretAttackTest, PromptPlacementFollowsThePathSide) {

@@ -104,7 +104,8 @@ TEST_F(TurretShopTest, HighestBuyableLevelOffersGemsAndTwoBelowItOffersTheAd) {
     EXPECT_TRUE(shop->WatchedRewardAd);
     EXPECT_EQ(Boxes(), 1);
     auto events = VxAnalytics::Recorded();
-    auto bought = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.Name == "turret-purchased"; });
+    auto bought =
+        std::find_if(events.begin(), events.end(), [](const auto& e) { return e.Name == "turret-purchased"; });
     ASSERT_NE(bought, events.end());
     EXPECT_EQ(bought->Parameters.at("cost"), "AD");
 }
@@ -114,8 +115,8 @@ TEST_F(TurretShopTest, EveryThirdClosingShowsAnInterstitialUnlessAnAdWasWatched)
         bool watchedAd;
         int interstitialsAfter;
     };
-    const std::vector<Closing> closings = {{false, 0}, {false, 0}, {false, 1}, {false, 1},
-                                           {false, 1}, {true, 1},  {false, 1}, {false, 1}, {false, 2}};
+    const std::vector<Closing> closings = {{false, 0}, {false, 0}, {false, 1}, {false, 1}, {false, 1},
+                                           {true, 1},  {false, 1}, {false, 1}, {false, 2}};
     for (size_t i = 0; i < closings.size(); ++i) {
         shop->Open();
         shop->WatchedRewardAd = closings[i].watchedAd;
@@ -142,7 +143,8 @@ TEST_F(TurretShopTest, MoneyPurchaseReportsItsPrice) {
     shop->UpdateIfOpen(0);
     Entry(1)->Press();
     auto events = VxAnalytics::Recorded();
-    auto bought = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.Name == "turret-purchased"; });
+    auto bought =
+        std::find_if(events.begin(), events.end(), [](const auto& e) { return e.Name == "turret-purchased"; });
     ASSERT_NE(bought, events.end());
     EXPECT_EQ(bought->Parameters.at("turret-id"), "Lvl_002");
     EXPECT_EQ(bought->Parameters.at("cost"), "100");

@@ -17,9 +17,9 @@ TEST_F(WaveSpawnerTest, RoundFiguresFollowTheRoundNumberAndTheOverride) {
         bool mini;
     };
     const std::vector<Case> cases = {
-        {1, false, 12, false, false}, {9, false, 28, false, false}, {10, false, 10, true, false},
+        {1, false, 12, false, false},  {9, false, 28, false, false}, {10, false, 10, true, false},
         {19, false, 28, false, false}, {5, false, 20, false, true},  {15, false, 20, false, true},
-        {4, true, 3, false, false},   {12, true, 14, false, false},
+        {4, true, 3, false, false},    {12, true, 14, false, false},
     };
     for (const auto& c : cases) {
         SetRound(c.round);
@@ -125,7 +125,7 @@ TEST_F(WaveSpawnerTest, SpawnsOnePerIntervalOfGameSpeedTime) {
 TEST_F(WaveSpawnerTest, NonstopRunSpawnsHalfTheOldRoundOfSuccessiveRoundsAndNoBoss) {
     Build(false);
     SetRound(10);
-    spawner->StartPrestigeNonstop(41);
+    spawner->StartPrestigeNonstop(41 / 2);
     ASSERT_TRUE(RunUntil([&] { return !spawner->IsSpawning; }, 60 * 120));
     ASSERT_EQ(spawner->ActiveEnemies.size(), 20u);
     EXPECT_EQ(spawner->CurrentRoundOverride, 20);
@@ -166,6 +166,20 @@ TEST_F(WaveSpawnerTest, FollowPathEnemyBecomesTargetableHeadingForPointThree) {
     EXPECT_TRUE(enemy->IsTargetable);
 }
 
+TEST_F(WaveSpawnerTest, SingleDirectionEnemiesWalkStraightAtTheirSpeed) {
+    MapData map = MakeCombatMap();
+    map.EnemyMovementBehaviour = EnemyBehaviour::SingleDirection;
+    map.EnemyMovementDirection = {0, 0, -3};
+    Build(map, false);
+    Enemy* enemy = spawner->SpawnEnemy(Config::Enemies.front(), 100, 1);
+    enemy->CurrentSpeed = 2;
+    Vector3 start = enemy->Position();
+    Frames(60);
+    Vector3 moved = enemy->Position() - start;
+    EXPECT_NEAR(moved.z, -2, 0.05);
+    EXPECT_NEAR(moved.x, 0, 1e-4);
+}
+
 TEST_F(WaveSpawnerTest, ReachingTheHomeCostsAHealthPointAndTheEnemy) {
     Build(false);
     Enemy* enemy = spawner->SpawnEnemy(Config::Enemies.front(), 100, 1);
@@ -182,7 +196,7 @@ TEST_F(WaveSpawnerTest, MoveToDamageZoneEnemyDestroysATurretAfterItsAttackTime) 
     Merger* turret = Spawn(0, 0);
     Vector3 at = turret->GetNode()->Position();
     Enemy* enemy = spawner->SpawnEnemy(Config::Enemies.front(), 1e9, 1);
-    enemy->GetNode()->SetPosition(at + Vector3(0.3f, 0, 0));
+    enemy->SetPosition(at + Vector3(0.3f, 0, 0));
     Frames(1);
     EXPECT_TRUE(enemy->Attacked);
     double started = enemy->LastAttack;
@@ -201,7 +215,7 @@ TEST_F(WaveSpawnerTest, BreachHomeLastsAboutNineSecondsOfOneEnemy) {
     spawner->IsSpawning = false;
     ASSERT_EQ(spawner->HomeHealth, 10);
     Enemy* enemy = spawner->SpawnEnemy(Config::Enemies.front(), 1e9, 1);
-    enemy->GetNode()->SetPosition(spawner->HomeZonePosition);
+    enemy->SetPosition(spawner->HomeZonePosition);
     Seconds(8.0);
     EXPECT_GT(spawner->HomeHealth, 0);
     Seconds(2.0);
