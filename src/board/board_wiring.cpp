@@ -1,6 +1,5 @@
 #include "board/board_wiring.h"
 
-#include "analytics/round_tracking.h"
 #include "board/board_hooks.h"
 #include "board/board_templates.h"
 #include "board/game_board.h"
@@ -44,10 +43,6 @@ void BoardWiring::Install(const std::string& dataDir) {
     board.IsPrestigeNonstop = [] {
         Enemies* enemies = Enemies::TryInstance();
         return enemies && enemies->IsPrestigeNonstop;
-    };
-    board.CountMerge = [] {
-        if (RoundTracking* tracking = RoundTracking::TryInstance())
-            tracking->CurrentRound.MergesToComplete += 1;
     };
     board.WindowShown = [](Component& window, bool shown) {
         GamePause* pause = GamePause::TryInstance();

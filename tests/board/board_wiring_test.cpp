@@ -1,7 +1,6 @@
 // The game controller reaches the board through its hooks once the board is wired in.
 #include "board_fixture.h"
 
-#include "analytics/round_tracking.h"
 #include "board/board_wiring.h"
 #include "core/game_hooks.h"
 #include "platform/templates.h"
@@ -46,13 +45,6 @@ TEST_F(BoardWiringTest, ControllerCallsReachTheBoard) {
     EXPECT_FALSE(hooks.IsMergerSelected());
     board->SelectMerger(Tile(0).OccupantMerger());
     EXPECT_TRUE(hooks.IsMergerSelected());
-
-    // Every merge counts towards the round's statistics.
-    auto* tracking = Node::Create("Tracking")->AddComponent<RoundTracking>();
-    tracking->Initialize();
-    Spawn(1, 1);
-    Tile(0).TryMerge(*Tile(1).OccupantMerger(), false);
-    EXPECT_EQ(tracking->CurrentRound.MergesToComplete, 1);
 
     // A level-up grows the board.
     Player::EarnExperience(10, false);
