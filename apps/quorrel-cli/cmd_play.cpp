@@ -4,6 +4,8 @@
 #include "commands.h"
 #include "core/game_host.h"
 #include "foundation/log_stream.h"
+#include "progression/player.h"
+#include "sim/test_player.h"
 
 namespace {
 
@@ -13,6 +15,7 @@ int RunPlay(const std::vector<std::string>& argv) {
     bool headless = args.Flag("--headless");
     bool verbose = args.Flag("--verbose");
     bool offline = args.Flag("--offline");
+    bool testPlayer = args.Flag("--test-player");
     int64_t frames = args.Integer("--frames", 600);
     GameOptions options;
     options.Seed = uint64_t(args.Integer("--seed", 1));
@@ -39,10 +42,23 @@ int RunPlay(const std::vector<std::string>& argv) {
         return 1;
     }
     int64_t startupFrames = host.Frames();
-    for (int64_t i = 0; i < frames; ++i)
+    TestPlayer player;
+    if (testPlayer)
+        TestPlayer::StartAfterTutorial();
+    for (int64_t i = 0; i < frames; ++i) {
+        if (testPlayer)
+            player.Frame();
         host.Step();
+    }
     host.Quit();
     auto status = host.Status();
+    if (testPlayer) {
+        status["rounds_won"] = player.Score.RoundsWon;
+        status["rounds_lost"] = player.Score.RoundsLost;
+        status["bosses_won"] = player.Score.BossesWon;
+        status["bosses_lost"] = player.Score.BossesLost;
+        status["highest_round"] = int(Player::WorldData->HighestRoundAchieved);
+    }
     status["frames"] = frames;
     status["startup_frames"] = startupFrames;
     std::printf("%s\n", status.dump().c_str());
@@ -52,7 +68,9 @@ int RunPlay(const std::vector<std::string>& argv) {
 const quorrel::cli::CliCommand playCommand{
     "play",
     "play --headless [--frames N] [--seed S] [--save-dir DIR] [--data-dir DIR] [--offline] [--verbose]\n"
-    "                          run the game without a window and print its state as JSON",
+    "          [--test-player]\n"
+    "                          run the game without a window and print its state as JSON; with --test-player\n"
+    "                          a scripted player plays after start-up and its rounds are counted",
     RunPlay};
 
 } // namespace

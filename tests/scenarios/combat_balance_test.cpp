@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "combat_world.h"
+#include "sim/test_player.h"
 
 namespace quorrel::scenario {
 namespace {
@@ -17,18 +18,16 @@ struct RoundMark {
 // win its way past round 20, and bosses must push back at least once before they fall.
 TEST(CombatBalance, SimplePlayerPassesRoundTwentyOfTheFirstWorldWithinHalfAnHour) {
     CombatWorld world("world1");
-    ScriptedPlayer player(world);
-    player.StartAfterTutorial();
+    TestPlayer player;
+    TestPlayer::StartAfterTutorial();
     std::vector<RoundMark> curve;
     int lastRound = Player::WorldData->RoundNumber;
     int bossLosses = 0;
     int bossWins = 0;
     int firstBossWinAfterLoss = 0;
-    const int framesPerAction = 30;
     const int64_t totalFrames = 30LL * 60 * 60;
     for (int64_t frame = 0; frame < totalFrames; ++frame) {
-        if (frame % framesPerAction == 0)
-            player.Act();
+        player.Frame();
         world.runner.Step();
         int round = Player::WorldData->RoundNumber;
         if (round == lastRound)

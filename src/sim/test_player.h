@@ -1,0 +1,72 @@
+#pragma once
+// A scripted player for balancing runs and scenario tests. It plays the loaded world through the world's own
+// board and turret shop: opens every box, merges whenever it can, keeps its strongest turrets on the attacking
+// tiles and buys the best turret it can afford. It also keeps the score of the rounds it saw end.
+#include <cstdint>
+#include <vector>
+
+#include "platform/node.h"
+
+namespace quorrel {
+
+class Enemies;
+struct MergerDefinition;
+
+// One round as the test player saw it end.
+struct PlayedRound {
+    int Round = 0;
+    bool Won = false;
+    bool Boss = false;
+    // Scaled game seconds when it ended.
+    double GameTime = 0;
+};
+
+struct RoundScore {
+    int RoundsWon = 0;
+    int RoundsLost = 0;
+    int BossesWon = 0;
+    int BossesLost = 0;
+    bool operator==(const RoundScore&) const = default;
+};
+
+class TestPlayer {
+public:
+    // Frames between two batches of actions.
+    int FramesPerAction = 30;
+    // Most merges in one batch.
+    int MergesPerAction = 8;
+
+    TestPlayer() = default;
+    ~TestPlayer();
+    TestPlayer(const TestPlayer&) = delete;
+    TestPlayer& operator=(const TestPlayer&) = delete;
+
+    // Puts the player where a returning player stands once the opening tutorial is done: the tutorial marked
+    // complete, two second-level turrets (one of them attacking) and a little money.
+    static void StartAfterTutorial();
+
+    // Once before every frame: follows the world's round ends and acts every FramesPerAction frames.
+    void Frame();
+    // One batch: open boxes, merge, place the strongest turrets, buy.
+    void Act();
+
+    RoundScore Score;
+    std::vector<PlayedRound> Rounds;
+    int Merges = 0;
+    int Purchases = 0;
+    // Money paid in the shop.
+    double MoneySpent = 0;
+
+private:
+    void Listen();
+    void OnRoundEnd(bool won);
+    void PlaceStrongestOnAttackingTiles();
+    // The highest level the shop sells now that the active currency can pay; null when none.
+    static const MergerDefinition* BestAffordable();
+
+    WeakRef<Enemies> spawner;
+    int roundEndToken = 0;
+    int64_t frames = 0;
+};
+
+} // namespace quorrel
