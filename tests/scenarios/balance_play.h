@@ -1,0 +1,75 @@
+#pragma once
+// The whole game booted headless and offline in a save folder of its own, with the test player at the controls
+// from the end of start-up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "../combat/combat_globals.h"
+#include "core/game_host.h"
+#include "foundation/log_stream.h"
+#include "platform/frame_time.h"
+#include "sim/test_player.h"
+
+namespace quorrel::testing {
+
+class HostedPlay {
+public:
+    explicit HostedPlay(uint64_t seed)
+        : saves(std::filesystem::temp_directory_path() /
+                ("quorrel-balance-" + std::to_string(::getpid()) + "-" + std::to_string(seed))) {
+        LogStream::Get().SetEcho(false, getenv("QUORREL_QUIET") != nullptr);
+        std::filesystem::remove_all(saves);
+        GameOptions options;
+        options.DataDir = QUORREL_TEST_DATA_DIR;
+        options.SaveDir = saves.string();
+        options.Offline = true;
+        options.SimulatedClock = true;
+        options.AdPlaySeconds = 0;
+        options.Seed = seed;
+        host = std::make_unique<GameHost>(options);
+        host->Boot();
+        std::string error;
+        started = host->RunStartup(60 * 60, &error);
+        EXPECT_TRUE(started) << error;
+        if (started)
+            TestPlayer::StartAfterTutorial();
+        startTime = Time::GameTime();
+    }
+
+    ~HostedPlay() {
+        player.reset();
+        host.reset();
+        ResetCombatGlobals();
+        std::filesystem::remove_all(saves);
+    }
+
+    HostedPlay(const HostedPlay&) = delete;
+    HostedPlay& operator=(const HostedPlay&) = delete;
+
+    bool Started() const { return started; }
+    TestPlayer& Player() { return *player; }
+    GameHost& Host() { return *host; }
+
+    // One frame with the test player's turn before it.
+    void Step() {
+        player->Frame();
+        host->Step();
+    }
+
+    // Game seconds since the test player took over.
+    double PlayedSeconds() const { return Time::GameTime() - startTime; }
+
+private:
+    std::filesystem::path saves;
+    std::unique_ptr<GameHost> host;
+    std::unique_ptr<TestPlayer> player = std::make_unique<TestPlayer>();
+    bool started = false;
+    double startTime = 0;
+};
+
+} // namespace quorrel::testing
