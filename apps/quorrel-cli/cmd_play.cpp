@@ -44,7 +44,7 @@ int RunPlay(const std::vector<std::string>& argv) {
     int64_t startupFrames = host.Frames();
     TestPlayer player;
     if (testPlayer)
-        TestPlayer::StartAfterTutorial();
+        player.StartAfterTutorial();
     for (int64_t i = 0; i < frames; ++i) {
         if (testPlayer)
             player.Frame();

@@ -6,6 +6,7 @@
 #include "board/turret_shop.h"
 #include "combat/enemies.h"
 #include "config/config.h"
+#include "core/game_life_cycle.h"
 #include "platform/frame_time.h"
 #include "progression/player.h"
 
@@ -37,7 +38,20 @@ TestPlayer::~TestPlayer() {
 }
 
 void TestPlayer::StartAfterTutorial() {
+    // Only a world that began before the tutorial was complete can have its opening script running.
+    const bool wasComplete = Player::GlobalData.TutorialCompleted;
     Player::GlobalData.TutorialCompleted = true;
+    GameLifeCycle* lifeCycle = GameLifeCycle::TryInstance();
+    if (wasComplete || !lifeCycle || !lifeCycle->StartedUp()) {
+        PlaceStart();
+        return;
+    }
+    switchesBeforeStart = lifeCycle->SwitchesCompleted();
+    startPending = true;
+    lifeCycle->SwitchToWorld(Player::WorldId, false);
+}
+
+void TestPlayer::PlaceStart() {
     if (GameBoard* board = GameBoard::TryInstance(); board && Config::Mergers.size() > 1) {
         const std::string& secondLevel = Config::Mergers[1].ID;
         for (TileType type : {TileType::ATTACKING, TileType::MERGING})
@@ -48,6 +62,14 @@ void TestPlayer::StartAfterTutorial() {
 }
 
 void TestPlayer::Frame() {
+    if (startPending) {
+        GameLifeCycle* lifeCycle = GameLifeCycle::TryInstance();
+        if (lifeCycle && (lifeCycle->IsSwitching || lifeCycle->SwitchesCompleted() == switchesBeforeStart))
+            return;
+        startPending = false;
+        PlaceStart();
+        return;
+    }
     Listen();
     if (frames++ % FramesPerAction == 0)
         Act();

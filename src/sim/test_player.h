@@ -42,8 +42,12 @@ public:
     TestPlayer& operator=(const TestPlayer&) = delete;
 
     // Puts the player where a returning player stands once the opening tutorial is done: the tutorial marked
-    // complete, two second-level turrets (one of them attacking) and a little money.
-    static void StartAfterTutorial();
+    // complete, two second-level turrets (one of them attacking) and a little money. A booted game whose world
+    // began with the tutorial still open enters that world again first, so no tutorial script runs; the turrets
+    // come once it is back.
+    void StartAfterTutorial();
+    // True once the start is in place; the player acts only then.
+    bool Ready() const { return !startPending; }
 
     // Once before every frame: follows the world's round ends and acts every FramesPerAction frames.
     void Frame();
@@ -58,6 +62,7 @@ public:
     double MoneySpent = 0;
 
 private:
+    static void PlaceStart();
     void Listen();
     void OnRoundEnd(bool won);
     void PlaceStrongestOnAttackingTiles();
@@ -67,6 +72,8 @@ private:
     WeakRef<Enemies> spawner;
     int roundEndToken = 0;
     int64_t frames = 0;
+    bool startPending = false;
+    int switchesBeforeStart = 0;
 };
 
 } // namespace quorrel

@@ -36,8 +36,12 @@ public:
         std::string error;
         started = host->RunStartup(60 * 60, &error);
         EXPECT_TRUE(started) << error;
-        if (started)
-            TestPlayer::StartAfterTutorial();
+        if (started) {
+            player->StartAfterTutorial();
+            for (int frame = 0; frame < 60 * 60 && !player->Ready(); ++frame)
+                Step();
+            EXPECT_TRUE(player->Ready()) << "the world was not entered again";
+        }
         startTime = Time::GameTime();
     }
 

@@ -19,7 +19,7 @@ struct RoundMark {
 TEST(CombatBalance, SimplePlayerPassesRoundTwentyOfTheFirstWorldWithinHalfAnHour) {
     CombatWorld world("world1");
     TestPlayer player;
-    TestPlayer::StartAfterTutorial();
+    player.StartAfterTutorial();
     std::vector<RoundMark> curve;
     int lastRound = Player::WorldData->RoundNumber;
     int bossLosses = 0;
