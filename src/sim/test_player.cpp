@@ -1,5 +1,6 @@
 #include "sim/test_player.h"
 
+#include "board/box_button.h"
 #include "board/game_board.h"
 #include "board/ground_tile.h"
 #include "board/merger.h"
@@ -8,6 +9,7 @@
 #include "config/config.h"
 #include "core/game_life_cycle.h"
 #include "platform/frame_time.h"
+#include "platform/scene.h"
 #include "progression/player.h"
 
 namespace quorrel {
@@ -71,8 +73,26 @@ void TestPlayer::Frame() {
         return;
     }
     Listen();
+    KeepFreeBoxes();
     if (frames++ % FramesPerAction == 0)
         Act();
+}
+
+void TestPlayer::KeepFreeBoxes() {
+    GameBoard* board = GameBoard::TryInstance();
+    if (!board)
+        return;
+    if (boxButtonBoard != board) {
+        boxButtonBoard = WeakRef<GameBoard>(board);
+        ownBoxButton = WeakRef<BoxButton>();
+        if (!FindObjectOfType<BoxButton>(true)) {
+            BoxButton* button = board->GetNode()->AddComponent<BoxButton>();
+            button->Initialize();
+            ownBoxButton = WeakRef<BoxButton>(button);
+        }
+    }
+    if (BoxButton* button = ownBoxButton.Get())
+        button->UpdateBoxButton();
 }
 
 void TestPlayer::Listen() {

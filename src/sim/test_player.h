@@ -9,7 +9,9 @@
 
 namespace quorrel {
 
+class BoxButton;
 class Enemies;
+class GameBoard;
 struct MergerDefinition;
 
 // One round as the test player saw it end.
@@ -64,12 +66,17 @@ public:
 private:
     static void PlaceStart();
     void Listen();
+    // A world without the heads-up display has nobody to give the free box every 10 s; the player keeps that
+    // box button itself there, so its runs see the game's own economy.
+    void KeepFreeBoxes();
     void OnRoundEnd(bool won);
     void PlaceStrongestOnAttackingTiles();
     // The highest level the shop sells now that the active currency can pay; null when none.
     static const MergerDefinition* BestAffordable();
 
     WeakRef<Enemies> spawner;
+    WeakRef<BoxButton> ownBoxButton;
+    WeakRef<GameBoard> boxButtonBoard;
     int roundEndToken = 0;
     int64_t frames = 0;
     bool startPending = false;
