@@ -8,7 +8,6 @@
 #include "combat/enemies.h"
 #include "config/config.h"
 #include "core/game_life_cycle.h"
-#include "platform/frame_time.h"
 #include "platform/scene.h"
 #include "progression/player.h"
 
@@ -74,7 +73,7 @@ void TestPlayer::Frame() {
     }
     Listen();
     KeepFreeBoxes();
-    if (frames++ % FramesPerAction == 0)
+    if (FramesPerAction <= 1 || frames++ % FramesPerAction == 0)
         Act();
 }
 
@@ -115,7 +114,6 @@ void TestPlayer::OnRoundEnd(bool won) {
     played.Round = Player::WorldData->RoundNumber;
     played.Won = won;
     played.Boss = enemies->IsBossRound(played.Round);
-    played.GameTime = Time::GameTime();
     Rounds.push_back(played);
     (won ? Score.RoundsWon : Score.RoundsLost) += 1;
     if (played.Boss)

@@ -19,8 +19,6 @@ struct PlayedRound {
     int Round = 0;
     bool Won = false;
     bool Boss = false;
-    // Scaled game seconds when it ended.
-    double GameTime = 0;
 };
 
 struct RoundScore {
@@ -33,7 +31,7 @@ struct RoundScore {
 
 class TestPlayer {
 public:
-    // Frames between two batches of actions.
+    // Frames between two batches of actions; 1 or less acts every frame.
     int FramesPerAction = 30;
     // Most merges in one batch.
     int MergesPerAction = 8;

@@ -14,44 +14,34 @@ struct RoundMark {
     int Round;
 };
 
-// Plays world1 from round 1 with the packaged content for half an hour of game time: the simple player must
-// win its way past round 20, and bosses must push back at least once before they fall.
-TEST(CombatBalance, SimplePlayerPassesRoundTwentyOfTheFirstWorldWithinHalfAnHour) {
+// Plays world1 in the bare combat world (no game controller) from round 1 with the packaged content for half an
+// hour of game time: the test player must win its way past round 20, and bosses must push back before they fall.
+TEST(CombatBalance, TestPlayerPassesRoundTwentyOfTheFirstWorldWithinHalfAnHour) {
     CombatWorld world("world1");
     TestPlayer player;
     player.StartAfterTutorial();
     std::vector<RoundMark> curve;
     int lastRound = Player::WorldData->RoundNumber;
-    int bossLosses = 0;
-    int bossWins = 0;
-    int firstBossWinAfterLoss = 0;
     const int64_t totalFrames = 30LL * 60 * 60;
     for (int64_t frame = 0; frame < totalFrames; ++frame) {
         player.Frame();
         world.runner.Step();
-        int round = Player::WorldData->RoundNumber;
-        if (round == lastRound)
-            continue;
-        if (round < lastRound)
-            ++bossLosses;
-        else if (world.enemies->IsBossRound(lastRound)) {
-            ++bossWins;
-            if (bossLosses > 0 && firstBossWinAfterLoss == 0)
-                firstBossWinAfterLoss = lastRound;
+        if (int round = Player::WorldData->RoundNumber; round != lastRound) {
+            curve.push_back({Time::GameTime() / 60.0, round});
+            lastRound = round;
         }
-        curve.push_back({Time::GameTime() / 60.0, round});
-        lastRound = round;
     }
 
     std::printf("round curve (game minute: round):");
     for (const RoundMark& mark : curve)
         std::printf(" %.1f:%d", mark.Minute, mark.Round);
-    std::printf("\nboss losses %d, boss wins %d, merges %d, purchases %d, turrets %zu, dps %.0f\n", bossLosses,
-                bossWins, player.Merges, player.Purchases, world.board->Mergers.size(), world.board->GetCurrentDps());
+    std::printf("\nboss losses %d, boss wins %d, merges %d, purchases %d, turrets %zu, dps %.0f\n",
+                player.Score.BossesLost, player.Score.BossesWon, player.Merges, player.Purchases,
+                world.board->Mergers.size(), world.board->GetCurrentDps());
 
     EXPECT_GE(Player::WorldData->HighestRoundAchieved, 20);
-    EXPECT_GE(bossLosses, 1) << "bosses should be a real obstacle";
-    EXPECT_GE(bossWins, 1);
+    EXPECT_GE(player.Score.BossesLost, 1) << "bosses should be a real obstacle";
+    EXPECT_GE(player.Score.BossesWon, 1);
 }
 
 } // namespace
