@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "foundation/vx.h"
+#include "platform/services/services.h"
 
 namespace quorrel {
 
@@ -16,6 +17,7 @@ std::deque<AnalyticsEvent> recordedEvents;
 std::mutex VxAnalytics::mutex;
 VxAnalytics::Sink VxAnalytics::sink;
 VxAnalytics::StateFiller VxAnalytics::stateFiller;
+AnalyticsParameters VxAnalytics::sharedParameters;
 
 void VxAnalytics::LogEvent(const std::string& name, AnalyticsParameters& parameters) {
     try {
@@ -35,6 +37,12 @@ void VxAnalytics::LogEvent(const std::string& name, AnalyticsParameters& paramet
                 recordedEvents.pop_front();
             }
             target = sink;
+            sharedParameters.clear();
+            for (const auto& [key, value] : parameters)
+                sharedParameters[key] = value;
+            for (const auto& service : Services::AnalyticsSinks())
+                if (service)
+                    service->LogEvent(name, sharedParameters);
         }
         // Called outside the lock, so a receiver may raise events of its own.
         if (target) {
@@ -53,6 +61,10 @@ void VxAnalytics::LogEvent(const std::string& name, AnalyticsParameters&& parame
 
 void VxAnalytics::LogEvent(const std::string& name) {
     LogEvent(name, AnalyticsParameters{});
+}
+
+void VxAnalytics::LogAdOffered(const std::string& source, const std::string& id) {
+    LogEvent("reward-ad-offered", AnalyticsParameters{{"source", source}, {"id", id}});
 }
 
 void VxAnalytics::SetSink(Sink newSink) {

@@ -1,8 +1,10 @@
 #pragma once
-// The one analytics entry point. Every event goes through LogEvent; the outside services (and tests) receive
-// it through the sink hook. Callable from any thread: the shared state sits behind a lock.
+// The one analytics entry point. Every event goes through LogEvent: it gains the state parameters, then reaches
+// every analytics service of the services registry and the sink hook (tests, tools). Callable from any thread:
+// the shared state sits behind a lock, and no failure ever reaches the caller.
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +28,8 @@ public:
     static void LogEvent(const std::string& name, AnalyticsParameters& parameters);
     static void LogEvent(const std::string& name, AnalyticsParameters&& parameters);
     static void LogEvent(const std::string& name);
+    // "reward-ad-offered" with "source" and "id".
+    static void LogAdOffered(const std::string& source, const std::string& id);
 
     // Replaces the receiver of every event; an empty function only records.
     static void SetSink(Sink sink);
@@ -39,6 +43,8 @@ private:
     static std::mutex mutex;
     static Sink sink;
     static StateFiller stateFiller;
+    // Reused for every event sent to the services; filled under the lock.
+    static AnalyticsParameters sharedParameters;
 };
 
 } // namespace quorrel

@@ -1,0 +1,115 @@
+#include "board/box_button.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/board_hooks.h"
+#include "board/game_board.h"
+#include "board/ground_tile.h"
+#include "combat/combat_outlets.h"
+#include "combat/modifiers.h"
+#include "config/config.h"
+#include "config/game_settings.h"
+#include "foundation/vx.h"
+#include "foundation/vx_time.h"
+#include "platform/tween/tweens.h"
+#include "progression/player.h"
+
+namespace quorrel {
+namespace {
+
+// The shop's current money price of a level.
+double ShopCost(const MergerDefinition& defn) {
+    const WorldDefinition& world = Config::GetWorld(Player::WorldId);
+    int purchased = defn.SaveData ? defn.SaveData->NumPurchasedInShop : 0;
+    double price = defn.ShopCostBeforeModifiers(world, GameSettings::Instance(), purchased);
+    Modifiers* modifiers = Modifiers::TryInstance();
+    return modifiers ? modifiers->ProcessStat(Stat::SHOP_PRICE_MODIFIER, price) : price;
+}
+
+} // namespace
+
+const MergerDefinition& BoxButton::GetPurchaseTurret() {
+    GameBoard* board = GameBoard::Instance();
+    int h = int(board->CurrentHighestMerger);
+    return GameBoard::MergerAt(h - 1 > 0 ? (h - 1) / 2 : 0);
+}
+
+void BoxButton::Initialize() {
+    const auto& settings = GameSettings::Instance();
+    BuyVariant = settings.EnableChestBuysTurret;
+    TimeOfNextChestSpawn =
+        BuyVariant ? VxTime::GetTime() + FirstFreeChestDelay : std::numeric_limits<double>::max();
+}
+
+void BoxButton::OnBoxButtonClicked() {
+    GameBoard* board = GameBoard::Instance();
+    if (!board->TryGetNextEmptyTile()) {
+        FeedbackOutlet::Current().ShowMessage(FeedbackOutlet::MessageLevel::WARNING, "Gameboard Full!");
+        return;
+    }
+    if (board->LockBoxButton)
+        return;
+    const auto& settings = GameSettings::Instance();
+    if (settings.EnableChestBuysTurret) {
+        const MergerDefinition& turret = GetPurchaseTurret();
+        if (Player::TrySpendMoney(ShopCost(turret), "turret_button_purchase_" + turret.ID)) {
+            if (turret.SaveData)
+                turret.SaveData->NumPurchasedInShop += 1;
+            board->TryGetNextEmptyTile()->SpawnMerger(turret.ID);
+        } else {
+            FeedbackOutlet::Current().ShowMessage(FeedbackOutlet::MessageLevel::WARNING,
+                                                  "You don't have enough money for this item");
+        }
+    } else if (settings.EnableChestTimer) {
+        board->CurButtonCooldown = std::min(board->CurButtonCooldown + 1.0f, GameBoard::ButtonCooldown);
+    } else {
+        board->TrySpawnMergerBox(nullptr, MergerSpawnSource::DEFAULT);
+    }
+    Punch();
+}
+
+void BoxButton::Punch() {
+    punch.Kill();
+    ButtonScale = 1;
+    WeakRef<BoxButton> self(this);
+    punch = Tweens::Punch([this] { return Vector3(ButtonScale, ButtonScale, ButtonScale); },
+                          [this](Vector3 v) { ButtonScale = v.x; }, {-0.2f, -0.2f, -0.2f}, 0.2f, 10, 1)
+                .SetUpdate(true)
+                .SetLink([self] { return bool(self); });
+}
+
+void BoxButton::UpdateBoxButton() {
+    GameBoard* board = GameBoard::TryInstance();
+    if (!board)
+        return;
+    const auto& settings = GameSettings::Instance();
+    FillAmount = settings.EnableChestTimer ? board->CurButtonCooldown / GameBoard::ButtonCooldown : 1.0f;
+    ShowsFull = board->TryGetNextEmptyTile() == nullptr;
+    if (ShowsFull)
+        Text = "Full";
+    else if (settings.EnableChestTimer)
+        Text = std::to_string(int(std::lround(GameBoard::ButtonCooldown - board->CurButtonCooldown)));
+    else
+        Text.clear();
+    if (BuyVariant && !Config::Mergers.empty()) {
+        const MergerDefinition& turret = GetPurchaseTurret();
+        double cost = ShopCost(turret);
+        Interactable = cost <= double(Player::ActiveCurrency().Amount);
+        TurretIcon = turret.Icon;
+        auto& coin = BoardHooks::Get().CoinString;
+        CostText = (coin ? coin() : std::string()) + " " + Vx::FormatDouble(cost, 4, 1, "", false);
+    }
+    double now = VxTime::GetTime();
+    // Free boxes belong to the buy variant alone, whatever set the due time.
+    if (settings.EnableChestBuysTurret && now >= TimeOfNextChestSpawn && Player::GlobalData.TutorialCompleted) {
+        board->TrySpawnMergerBox(nullptr, MergerSpawnSource::DEFAULT);
+        if (Player::GlobalData.DoDoubleChests)
+            board->TrySpawnMergerBox(nullptr, MergerSpawnSource::DEFAULT);
+        TimeOfNextChestSpawn = now + FreeChestInterval;
+    }
+}
+
+void BoxButton::OnDestroy() { punch.Kill(); }
+
+} // namespace quorrel

@@ -1,0 +1,62 @@
+#include "board/trash_can_button.h"
+
+#include "board/game_board.h"
+#include "board/ground_tile.h"
+#include "board/merger.h"
+#include "platform/input.h"
+#include "platform/tween/tweens.h"
+
+namespace quorrel {
+
+void TrashCanButton::Awake() { Shrink(); }
+
+void TrashCanButton::OnPointerEnter() {
+    GameBoard* board = GameBoard::TryInstance();
+    if (board && board->SelectedMerger) {
+        selectedMerger = board->SelectedMerger;
+        Grow();
+    }
+    IsInside = true;
+}
+
+void TrashCanButton::OnPointerExit() {
+    IsInside = false;
+    JustLeft = true;
+    Shrink();
+}
+
+void TrashCanButton::UpdateTrashCan() {
+    Merger* merger = selectedMerger.Get();
+    if (Input::GetPointerUp() && (JustLeft || IsInside) && merger) {
+        if (merger->ParentTile)
+            merger->ParentTile->ClearOccupant();
+        Destroy(merger->GetNode());
+        selectedMerger = WeakRef<Merger>();
+        if (GameBoard* board = GameBoard::TryInstance())
+            board->SelectMerger(nullptr);
+        Shrink();
+    }
+    JustLeft = false;
+}
+
+void TrashCanButton::Grow() {
+    look.Kill();
+    WeakRef<TrashCanButton> self(this);
+    look = Tweens::NewSequence()
+               .Append(Tweens::To([this] { return Opacity; }, [this](float v) { Opacity = v; }, 1, 0.4f))
+               .Join(Tweens::To([this] { return Scale; }, [this](float v) { Scale = v; }, 1.3f, 0.4f))
+               .SetUpdate(true)
+               .SetLink([self] { return bool(self); });
+}
+
+void TrashCanButton::Shrink() {
+    look.Kill();
+    WeakRef<TrashCanButton> self(this);
+    look = Tweens::NewSequence()
+               .Append(Tweens::To([this] { return Opacity; }, [this](float v) { Opacity = v; }, 0.5f, 0.25f))
+               .Join(Tweens::To([this] { return Scale; }, [this](float v) { Scale = v; }, 1, 0.25f))
+               .SetUpdate(true)
+               .SetLink([self] { return bool(self); });
+}
+
+} // namespace quorrel

@@ -1,0 +1,28 @@
+#pragma once
+// Small lookups every combat file makes: the world being played, the settings, the stat registry and the clocks.
+#include "config/game_enums.h"
+
+namespace quorrel {
+
+struct WorldDefinition;
+struct GameSettings;
+struct PlayerWorldData;
+
+namespace CombatContext {
+
+// The world of the current world record; asserts "world != null" when the configuration does not know it.
+const WorldDefinition& World();
+const GameSettings& Settings();
+// ProcessStat of the world scene's registry; the value unchanged when there is none.
+double ProcessStat(Stat stat, double value);
+// Seconds of the wall-clock time source.
+double Now();
+// Scaled game seconds since the app started: the clock of supercharging.
+float GameClock();
+bool InBreachGameplay();
+bool TutorialCompleted();
+int RoundNumber();
+void SetRoundNumber(int round);
+
+} // namespace CombatContext
+} // namespace quorrel

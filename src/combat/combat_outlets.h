@@ -1,0 +1,96 @@
+#pragma once
+// What waves, turrets, the hero and the turret shop ask of the rest of the game (ads, messages, sounds, HUD
+// flights, leaderboard) through two narrow interfaces. The defaults do nothing visible and answer at once, so
+// combat runs headless and in tests; the game installs the real ones when its windows and ad layer exist.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/vector_types.h"
+
+namespace quorrel {
+
+// One line of an ad offer: a description and the name of its icon.
+struct AdOfferItem {
+    std::string Description;
+    std::string Image;
+};
+
+// An offer shown in the ad-bonus window.
+struct AdBonusOffer {
+    std::vector<AdOfferItem> Items;
+    std::string SinkId;
+    std::string RewardAnalyticId;
+    std::string PlacementId;
+    std::function<void()> OnReward;
+    bool Free = false;
+    std::function<void()> OnCancel; // empty: the offer has no cancel action
+    bool NoPopUp = false;
+};
+
+// A rewarded video asked for directly.
+struct RewardedAdRequest {
+    std::function<void(bool rewarded)> OnReward;
+    std::string PopupText;
+    std::string PopupSubText;
+    std::string AnalyticId;
+    std::string Reward;
+    std::string Placement;
+};
+
+class AdOutlet {
+public:
+    virtual ~AdOutlet() = default;
+
+    // The ad-bonus window opens for an offer; false when it is open already or no rewarded ad is ready.
+    virtual bool OpenBonusWindow() { return false; }
+    virtual void DisplayBonusOffer(AdBonusOffer offer) {}
+    virtual bool RewardedAdReady() { return false; }
+    virtual void ShowRewardedAd(RewardedAdRequest request) {
+        if (request.OnReward)
+            request.OnReward(false);
+    }
+    // "Couldn't load ad".
+    virtual void ShowRewardedAdError() {}
+    virtual void ShowInterstitial() {}
+
+    static AdOutlet& Current();
+    static void SetCurrent(std::shared_ptr<AdOutlet> outlet);
+};
+
+class FeedbackOutlet {
+public:
+    enum class MessageLevel { INFO, WARNING, SUCCESS };
+    enum class HapticPulse { Warning, Failure };
+    enum class PitchVariation { None, Ascending, Random };
+
+    virtual ~FeedbackOutlet() = default;
+
+    virtual void PlaySound(const std::string& clip, float basePitch = 1, PitchVariation variation = PitchVariation::None) {}
+    virtual void Haptic(HapticPulse pulse) {}
+    virtual void ShowMessage(MessageLevel level, const std::string& title, const std::string& text = "") {}
+    virtual void Explosion(Vector3 position, Vector3 scale) {}
+    virtual void Puff(Vector3 position, Vector3 scale) {}
+    virtual void TapEffect(Vector2 screenPosition) {}
+    // A smoke puff that fades by itself (enemy deaths).
+    virtual void Smoke(Vector3 position) {}
+    // Money, gem and skull icons flying to the HUD; onArrived runs when the icon lands (at once here).
+    virtual void FlyCoin(Vector3 worldFrom) {}
+    virtual void FlyGems(Vector3 worldFrom, int amount) {}
+    virtual void FlySkull(Vector3 worldFrom, std::function<void()> onArrived) {
+        if (onArrived)
+            onArrived();
+    }
+    virtual void FloatingText(Vector3 worldAt, const std::string& text, const std::string& colourHex) {}
+    // The HUD's red overlay after a lost round; alpha 0..1 reached over `seconds`.
+    virtual void FadeRoundFailOverlay(float alpha, float seconds) {}
+    virtual void SetNonstopLook(bool nonstop) {}
+    virtual void ShowNonstopSummary(int roundNumber) {}
+    virtual void ReportLeaderboardRound(int roundNumber) {}
+
+    static FeedbackOutlet& Current();
+    static void SetCurrent(std::shared_ptr<FeedbackOutlet> outlet);
+};
+
+} // namespace quorrel

@@ -1,0 +1,149 @@
+#include "combat/combat_setup.h"
+
+#include "board/board_hooks.h"
+#include "board/board_templates.h"
+#include "board/game_board.h"
+#include "board/map_data.h"
+#include "combat/animation_triggers.h"
+#include "combat/board_weapons.h"
+#include "combat/boss_ad_badge.h"
+#include "combat/combat_pool.h"
+#include "combat/enemies.h"
+#include "combat/enemy.h"
+#include "combat/hero_dude.h"
+#include "combat/missile.h"
+#include "combat/turret_attack.h"
+#include "combat/wave_text.h"
+#include "config/config.h"
+#include "platform/input.h"
+#include "platform/render/shape_renderer.h"
+#include "platform/templates.h"
+
+namespace quorrel {
+
+namespace {
+
+Color Hex(const char* text) {
+    Color colour;
+    Color::TryParseHex(text, colour);
+    return colour;
+}
+
+ShapeRenderer* AddShape(Node& node, ShapeKind kind, Vector3 size, const char* colour) {
+    auto* shape = node.AddComponent<ShapeRenderer>();
+    shape->Shape = kind;
+    shape->Size = size;
+    shape->Colour = Hex(colour);
+    return shape;
+}
+
+void BuildEnemy(Node& root) {
+    auto* enemy = root.AddComponent<Enemy>();
+    enemy->MeshParentParent = root.CreateChild("MeshParentParent");
+    enemy->MeshParent = enemy->MeshParentParent->CreateChild("MeshParent");
+    enemy->HealthBarCanvas = root.CreateChild("HealthBarCanvas");
+    enemy->HealthBarCanvas->SetLocalPosition({0, 1.2f, 0});
+    AddShape(*enemy->HealthBarCanvas, ShapeKind::Quad, {0.8f, 0.01f, 0.12f}, "#3CD070")->SortingOrder = 5;
+    enemy->HealthBarCanvas->SetActive(false);
+    enemy->BurningIndicator = root.CreateChild("BurningIndicator");
+    AddShape(*enemy->BurningIndicator, ShapeKind::Triangle, {0.4f, 0.01f, 0.4f}, "#FF7A1A");
+    enemy->BurningIndicator->SetActive(false);
+    enemy->CritRing = root.CreateChild("CritRing");
+    AddShape(*enemy->CritRing, ShapeKind::Ring, {1.2f, 0.01f, 1.2f}, "#FFE066");
+    enemy->CritRing->SetActive(false);
+}
+
+// Enemy kinds are told apart by shape; bosses are drawn larger by their scale.
+void BuildEnemyModel(Node& root, size_t kind) {
+    static const ShapeKind shapes[] = {ShapeKind::Sphere, ShapeKind::Capsule, ShapeKind::Diamond,
+                                       ShapeKind::Pentagon, ShapeKind::Star, ShapeKind::Hexagon};
+    static const char* colours[] = {"#7FBF3F", "#BF3F3F", "#3F7FBF", "#BF8F3F", "#8F3FBF", "#3FBFAF"};
+    AddShape(root, shapes[kind % std::size(shapes)], {0.6f, 0.6f, 0.6f}, colours[kind % std::size(colours)]);
+    root.AddComponent<AnimationTriggers>();
+}
+
+void BuildMissile(Node& root, float speed) { root.AddComponent<Missile>()->Speed = speed; }
+
+void BuildMissileLook(Node& root, const char* colour) {
+    AddShape(root, ShapeKind::Sphere, {0.18f, 0.18f, 0.18f}, colour);
+}
+
+void BuildHero(Node& mapRoot, const MapData& map) {
+    Node* node = mapRoot.CreateChild("HeroDude");
+    node->SetPosition(map.Hero.Position);
+    auto* hero = node->AddComponent<HeroDude>();
+    hero->ShotLocation = map.Hero.ShotLocation;
+    Node* model = node->CreateChild("Model");
+    AddShape(*model, ShapeKind::Capsule, {0.5f, 1.0f, 0.5f}, "#F2C14E");
+    hero->VisualAnimator = model->AddComponent<AnimationTriggers>();
+    hero->EventFirer = model->AddComponent<HeroDudeAnimationEventFirer>();
+}
+
+void BuildSpawner(Node& mapRoot, const MapData& map) {
+    Node* node = mapRoot.CreateChild("Enemies");
+    auto* spawner = node->AddComponent<Enemies>();
+    spawner->ConfigureFromMap(map);
+    spawner->EnemyTemplate = "Combat/Enemy";
+    spawner->BossAdBadgeTemplate = "Combat/BossAdBadge";
+    Node* home = node->CreateChild("TownHall");
+    home->SetPosition(map.HomeZone.Position);
+    spawner->TownHallParent = home;
+    spawner->TownHallVisual = home->CreateChild("Visual");
+    AddShape(*spawner->TownHallVisual, ShapeKind::Box, {1.2f, 1.0f, 1.2f}, "#C8B08A");
+    spawner->TownHallHealthBar = home->CreateChild("HealthBar");
+    spawner->TownHallHealthBar->SetLocalPosition({0, 1.5f, 0});
+    spawner->Rubble = home->CreateChild("Rubble");
+    AddShape(*spawner->Rubble, ShapeKind::Cross, {1.2f, 0.3f, 1.2f}, "#6E6259");
+    spawner->Rubble->SetActive(false);
+    spawner->HealthBarCanvas = spawner->TownHallHealthBar;
+}
+
+void AddCombatToMap(Node& mapRoot, GameBoard& board, const MapData& map) {
+    mapRoot.AddComponent<CombatPool>();
+    Node* weaponsNode = mapRoot.CreateChild("Weapons");
+    auto* weapons = weaponsNode->AddComponent<BoardWeapons>();
+    weapons->CreateFromMap(map);
+    board.Combat = weapons;
+    BuildSpawner(mapRoot, map);
+    BuildHero(mapRoot, map);
+    if (!WaveText::TryInstance())
+        mapRoot.CreateChild("WaveText")->AddComponent<WaveText>();
+    if (!RoundDisplay::TryInstance())
+        mapRoot.CreateChild("RoundDisplay")->AddComponent<RoundDisplay>();
+}
+
+} // namespace
+
+void CombatSetup::RegisterTemplates() {
+    Templates::Register("Combat/Enemy", BuildEnemy);
+    Templates::Register("Combat/Missile", [](Node& root) { BuildMissile(root, 24); });
+    Templates::Register("Combat/HeroMissile", [](Node& root) { BuildMissile(root, 18); });
+    Templates::Register("Combat/HeroMissileLook", [](Node& root) { BuildMissileLook(root, "#F2C14E"); });
+    Templates::Register("Combat/BossAdBadge", [](Node& root) {
+        root.AddComponent<BossAdCanvas>();
+        root.SetLocalPosition({0, 1.5f, 0});
+        AddShape(root, ShapeKind::Circle, {0.5f, 0.01f, 0.5f}, "#FFFFFF");
+    });
+    if (!Templates::Has("Board/Missile"))
+        Templates::Register("Board/Missile", [](Node& root) { BuildMissileLook(root, "#FFF1A8"); });
+    size_t kind = 0;
+    for (const auto& definition : Config::Enemies) {
+        std::string path = "Enemies/" + definition.AssetPath;
+        if (definition.AssetPath.empty() || Templates::Has(path))
+            continue;
+        size_t index = kind++;
+        Templates::Register(path, [index](Node& root) { BuildEnemyModel(root, index); });
+    }
+}
+
+void CombatSetup::Install() {
+    RegisterTemplates();
+    MergerCombat::Factory() = [](Merger& merger) -> MergerCombat* { return TurretAttack::AttachTo(merger); };
+    BoardTemplates::AddMapHook(AddCombatToMap);
+    BoardHooks::Get().HeroTryShoot = [] {
+        if (HeroDude* hero = HeroDude::TryInstance())
+            hero->TryShoot(Input::PointerPosition());
+    };
+}
+
+} // namespace quorrel

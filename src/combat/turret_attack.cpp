@@ -1,0 +1,210 @@
+#include "combat/turret_attack.h"
+
+#include <cmath>
+
+#include "board/game_board.h"
+#include "board/ground_tile.h"
+#include "board/merger.h"
+#include "combat/combat_context.h"
+#include "combat/combat_formulas.h"
+#include "combat/combat_pool.h"
+#include "combat/enemies.h"
+#include "combat/missile.h"
+#include "combat/supercharge.h"
+#include "config/config.h"
+#include "config/game_settings.h"
+#include "foundation/random.h"
+
+namespace quorrel {
+
+namespace {
+
+// Normalised linear blend of two rotations, through the shorter way round.
+Quaternion Nlerp(Quaternion a, Quaternion b, float t) {
+    float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    float sign = dot < 0 ? -1.0f : 1.0f;
+    Quaternion q{a.x + (b.x * sign - a.x) * t, a.y + (b.y * sign - a.y) * t, a.z + (b.z * sign - a.z) * t,
+                 a.w + (b.w * sign - a.w) * t};
+    return q.Normalized();
+}
+
+} // namespace
+
+TurretAttack* TurretAttack::AttachTo(Merger& owner) {
+    Node* node = owner.GetNode();
+    auto* supercharge = node->GetComponent<SuperchargableTurret>();
+    if (!supercharge)
+        supercharge = node->AddComponent<SuperchargableTurret>();
+    auto* attack = node->AddComponent<TurretAttack>();
+    attack->merger = &owner;
+    attack->superchargable = supercharge;
+    supercharge->Bind(&owner);
+    return attack;
+}
+
+void TurretAttack::ShowAlive(bool alive) {
+    int shown = alive ? 1 : 0;
+    if (aliveShown == shown)
+        return;
+    aliveShown = shown;
+    if (merger->LevelCanvas)
+        merger->LevelCanvas->SetActive(alive);
+    if (merger->VisualRoot)
+        merger->VisualRoot->SetActive(alive);
+    if (merger->RubbleVisual)
+        merger->RubbleVisual->SetActive(!alive);
+}
+
+void TurretAttack::FindTarget() {
+    currentEnemy.Reset();
+    Enemies* spawner = Enemies::TryInstance();
+    if (!spawner)
+        return;
+    Vector3 position = GetNode()->Position();
+    Enemy* best = nullptr;
+    float bestDistance = 0;
+    for (Enemy* enemy : spawner->ActiveEnemies) {
+        if (!enemy->CanTarget())
+            continue;
+        float d = (enemy->Position() - position).SqrMagnitude();
+        if (!best || d < bestDistance) {
+            best = enemy;
+            bestDistance = d;
+        }
+    }
+    currentEnemy = EnemyRef(best);
+}
+
+float TurretAttack::AimHeadTowards(const Enemy& enemy) {
+    Node* head = merger->Visual ? merger->Visual->Head : nullptr;
+    if (!head)
+        return 0;
+    Vector3 d = (enemy.Position() - GetNode()->Position()).Normalized();
+    float degrees = (std::atan2(d.z, d.x) - 3.14159265f / 2) * 57.29578f;
+    Quaternion wanted = Quaternion::Euler(0, 0, degrees);
+    Quaternion current = head->LocalRotation();
+    float angle = Angle(current, wanted);
+    head->SetLocalRotation(Nlerp(current, wanted, HeadTurnFactor));
+    return angle;
+}
+
+void TurretAttack::RelaxHead() {
+    Node* head = merger->Visual ? merger->Visual->Head : nullptr;
+    if (head && !(head->LocalRotation() == Quaternion::Identity()))
+        head->SetLocalRotation(Nlerp(head->LocalRotation(), Quaternion::Identity(), HeadTurnFactor));
+}
+
+void TurretAttack::Fire(Enemy& target, double interval) {
+    VxRandom& random = VxRandom::Game();
+    currentCooldownTime -= interval + random.Range(-FireJitter, FireJitter);
+
+    double damage = CombatContext::ProcessStat(Stat::DAMAGE, CombatFormulas::DamagePerShot(merger->Definition->Index));
+    double critChance = CombatContext::ProcessStat(Stat::CRIT_CHANCE, 1.0);
+    bool crit = false;
+    if (merger->JustMerged) {
+        merger->JustMerged = false;
+        crit = true;
+    } else if (critChance - 1 >= random.Value()) {
+        crit = true;
+    }
+    if (crit) {
+        damage *= CritMultiplier;
+        ++criticalShots;
+    }
+    ++shotsFired;
+    target.DibsDamage += damage;
+
+    CombatPool* pool = CombatPool::TryInstance();
+    Node* carrier = pool ? pool->Get(MissileTemplate) : nullptr;
+    Missile* missile = carrier ? carrier->GetComponent<Missile>() : nullptr;
+    if (!missile) {
+        // Without a missile the shot lands at once, so the reservation is never left dangling.
+        target.TakeDamage(damage, {}, crit);
+        return;
+    }
+    GameBoard* board = GameBoard::TryInstance();
+    carrier->SetParent(board ? board->GetNode() : GetNode()->Parent(), true);
+    Node* barrel = merger->Visual ? merger->Visual->Barrel : nullptr;
+    carrier->SetPosition(barrel ? barrel->Position() : GetNode()->Position());
+    carrier->SetActive(true);
+    missile->Initialize(&target, damage, crit);
+    if (merger->Visual) {
+        if (Node* look = pool->Get(merger->Visual->MissileVisualTemplate)) {
+            look->SetParent(carrier, false);
+            look->SetLocalPositionAndRotation({}, Quaternion::Identity());
+            look->SetActive(true);
+            missile->Visual = look;
+        }
+    }
+}
+
+void TurretAttack::Tick(float dt) {
+    if (!merger || !merger->Definition)
+        return;
+    if (!merger->Alive) {
+        ShowAlive(false);
+        return;
+    }
+    ShowAlive(true);
+
+    double shotsPerSecond = CombatContext::ProcessStat(Stat::ATTACK_SPEED, CombatContext::World().ShotsPerSecond);
+    double interval = 1.0f / static_cast<float>(shotsPerSecond);
+
+    const GroundTileDefinition* tile = merger->ParentTile ? merger->ParentTile->Definition : nullptr;
+    bool attacking = tile && tile->TileType == TileType::ATTACKING;
+    bool warmedUp = superchargable && superchargable->SuperchargeWarmedUp;
+    if (attacking) {
+        if (currentCooldownTime <= interval)
+            currentCooldownTime += dt * (warmedUp ? merger->SuperchargedSpeedBoost : 1.0f);
+        Enemy* enemy = currentEnemy.Get();
+        if (!enemy || !enemy->CanTarget())
+            FindTarget();
+    } else {
+        // A turret on a merging tile holds its fire, even at a target it picked before it was moved.
+        currentEnemy.Reset();
+    }
+
+    Enemy* target = currentEnemy.Get();
+    bool inRange = target != nullptr;
+    if (target && CombatContext::Settings().OriginalPath && tile)
+        inRange = (target->Position() - GetNode()->Position()).Magnitude() <= tile->Radius;
+
+    if (inRange) {
+        float angle = AimHeadTowards(*target);
+        if (merger->JustMerged)
+            currentCooldownTime = interval + 0.001;
+        if (angle <= AimToleranceDegrees) {
+            while (currentCooldownTime >= interval && target->Alive)
+                Fire(*target, interval);
+        }
+    } else {
+        Enemies* spawner = Enemies::TryInstance();
+        if (!spawner || spawner->ActiveEnemies.empty() || !attacking)
+            RelaxHead();
+        currentEnemy.Reset();
+    }
+
+    if (superchargable)
+        superchargable->Tick();
+}
+
+void TurretAttack::OnNewParentTile(GroundTile& tile) {
+    if (superchargable)
+        superchargable->OnNewParentTile(tile);
+}
+
+void TurretAttack::OnNewVisual(TowerVisual& visual) {
+    if (superchargable)
+        superchargable->OnNewVisual(&visual);
+}
+
+bool TurretAttack::IsSupercharged() const { return superchargable && superchargable->Supercharged; }
+
+double TurretAttack::SuperchargeTimeEnd() const { return superchargable ? superchargable->SuperchargeTimeEnd : 0; }
+
+void TurretAttack::ActivateSupercharge(double timeEnd) {
+    if (superchargable)
+        superchargable->ActivateSupercharge(static_cast<float>(timeEnd));
+}
+
+} // namespace quorrel

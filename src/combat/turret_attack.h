@@ -1,0 +1,62 @@
+#pragma once
+// What a turret does in battle on each fixed board tick: charge its cooldown, pick the nearest targetable
+// enemy, turn its head towards it and fire pooled missiles with random and after-merge critical hits.
+// Sits on the merger's node next to the merger; the board's tick reaches it as the merger's battle part.
+#include <cstdint>
+#include <string>
+
+#include "board/board_combat.h"
+#include "combat/enemy.h"
+#include "platform/node.h"
+
+namespace quorrel {
+
+class Merger;
+class SuperchargableTurret;
+
+class TurretAttack : public Component, public MergerCombat {
+public:
+    static constexpr float AimToleranceDegrees = 10;
+    static constexpr float FireJitter = 0.1f;
+    static constexpr double CritMultiplier = 5;
+    static constexpr float HeadTurnFactor = 0.25f;
+
+    // The carrier object of this turret's missiles.
+    std::string MissileTemplate = "Combat/Missile";
+
+    // Adds the battle components to a new merger's node.
+    static TurretAttack* AttachTo(Merger& merger);
+
+    void Tick(float dt) override;
+    void OnNewParentTile(GroundTile& tile) override;
+    void OnNewVisual(TowerVisual& visual) override;
+    bool IsSupercharged() const override;
+    double SuperchargeTimeEnd() const override;
+    void ActivateSupercharge(double timeEnd) override;
+
+    Enemy* CurrentEnemy() const { return currentEnemy.Get(); }
+    double CurrentCooldownTime() const { return currentCooldownTime; }
+    void SetCooldownTime(double seconds) { currentCooldownTime = seconds; }
+    Merger* Owner() const { return merger; }
+    SuperchargableTurret* Superchargable() const { return superchargable; }
+    // Shots fired so far; for tests and tools.
+    int64_t ShotsFired() const { return shotsFired; }
+    int64_t CriticalShots() const { return criticalShots; }
+
+private:
+    void ShowAlive(bool alive);
+    void FindTarget();
+    void Fire(Enemy& target, double interval);
+    float AimHeadTowards(const Enemy& enemy);
+    void RelaxHead();
+
+    Merger* merger = nullptr;
+    SuperchargableTurret* superchargable = nullptr;
+    EnemyRef currentEnemy;
+    double currentCooldownTime = 0;
+    int64_t shotsFired = 0;
+    int64_t criticalShots = 0;
+    int aliveShown = -1;
+};
+
+} // namespace quorrel
