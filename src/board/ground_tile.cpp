@@ -105,13 +105,13 @@ void GroundTile::RestoreOccupant(int index, int totalTiles) {
     OccupantCode code = OccupantCodes::Parse(entry);
     GameBoard* board = GameBoard::Instance();
     switch (code.Kind) {
-    case OccupantCode::Kind::Empty:
+    case OccupantKind::Empty:
         break;
-    case OccupantCode::Kind::LegacyBox:
+    case OccupantKind::LegacyBox:
         if (const MergerDefinition* lowest = board->GetLowestPossibleMerger(totalTiles))
             SpawnBox(*lowest, MergerSpawnSource::DEFAULT);
         break;
-    case OccupantCode::Kind::Box: {
+    case OccupantKind::Box: {
         const MergerDefinition* merger = FindMerger(code.MergerId);
         if (!merger) {
             Vx::LogWarning("Couldn't find definition for boxed occupant % on tile %", code.MergerId, index);
@@ -125,10 +125,10 @@ void GroundTile::RestoreOccupant(int index, int totalTiles) {
         SpawnBox(*merger, source);
         break;
     }
-    case OccupantCode::Kind::Merger:
+    case OccupantKind::Merger:
         SpawnMerger(code.MergerId);
         break;
-    case OccupantCode::Kind::Malformed:
+    case OccupantKind::Malformed:
         Vx::LogWarning("Malformed occupant \"%\" on tile % left empty", *entry, index);
         break;
     }

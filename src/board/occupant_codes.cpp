@@ -27,21 +27,21 @@ OccupantCode Parse(const std::optional<std::string>& entry) {
         return code;
     const std::string& text = *entry;
     if (text == "box") {
-        code.Kind = OccupantCode::Kind::LegacyBox;
+        code.Kind = OccupantKind::LegacyBox;
         return code;
     }
     if (text.find("box") != std::string::npos) {
         auto parts = Split(text, ':');
         if (parts.size() != 3) {
-            code.Kind = OccupantCode::Kind::Malformed;
+            code.Kind = OccupantKind::Malformed;
             return code;
         }
-        code.Kind = OccupantCode::Kind::Box;
+        code.Kind = OccupantKind::Box;
         code.MergerId = std::string(parts[1]);
         code.SourceText = std::string(parts[2]);
         return code;
     }
-    code.Kind = OccupantCode::Kind::Merger;
+    code.Kind = OccupantKind::Merger;
     code.MergerId = text;
     return code;
 }

@@ -9,16 +9,17 @@
 
 namespace quorrel {
 
+enum class OccupantKind {
+    Empty,     // nothing on the tile
+    Merger,    // MergerId names a merger definition
+    LegacyBox, // "box": a box of the lowest possible merger
+    Box,       // "box:{id}:{source}": MergerId and SourceText
+    Malformed, // contains "box" but is not three parts; the tile stays empty
+};
+
 // One entry of GroundTileOccupants as written in the save.
 struct OccupantCode {
-    enum class Kind {
-        Empty,     // nothing on the tile
-        Merger,    // MergerId names a merger definition
-        LegacyBox, // "box": a box of the lowest possible merger
-        Box,       // "box:{id}:{source}": MergerId and SourceText
-        Malformed, // contains "box" but is not three parts; the tile stays empty
-    };
-    Kind Kind = Kind::Empty;
+    OccupantKind Kind = OccupantKind::Empty;
     std::string MergerId;
     std::string SourceText;
 };

@@ -35,7 +35,7 @@ nlohmann::json FetchConfigRequest::ToJson() const {
     return {{"Version", Version}, {"Platform", Platform}};
 }
 
-GameSettings LoadGameSettingsSheet(std::string_view text) {
+GameSettings LoadGameSettingsSheet(std::string_view text, std::vector<SheetError>* errors) {
     std::vector<std::string> lines = CSV::GetCsvLines(text);
     std::vector<std::string> header = CSV::GetRowValues(lines[0]);
     const std::string valueColumn = header.size() > 1 ? header[1] : "";
@@ -49,11 +49,17 @@ GameSettings LoadGameSettingsSheet(std::string_view text) {
         std::string name = CSV::CleanValue(values[0]);
         std::string_view value = values.size() > 1 ? std::string_view(values[1]) : std::string_view();
         try {
-            if (!settings.SetField(name, value))
-                throw SheetError(SettingsSheet, row, header[0],
-                                 VxAssertionFailure("Couldn't find field " + name).what());
-        } catch (const CsvValueError& error) {
-            throw SheetError(SettingsSheet, row, valueColumn, name + ": " + error.what());
+            try {
+                if (!settings.SetField(name, value))
+                    throw SheetError(SettingsSheet, row, header[0],
+                                     VxAssertionFailure("Couldn't find field " + name).what());
+            } catch (const CsvValueError& error) {
+                throw SheetError(SettingsSheet, row, valueColumn, name + ": " + error.what());
+            }
+        } catch (const SheetError& error) {
+            if (!errors)
+                throw;
+            errors->push_back(error);
         }
     }
     return settings;

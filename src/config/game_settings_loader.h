@@ -4,9 +4,11 @@
 // settings sheet. A backend answer may also carry replacement sheets, which go to Config::PlayFabConfig.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "config/csv.h"
 #include "config/data_files.h"
 #include "config/game_settings.h"
 
@@ -23,8 +25,9 @@ struct FetchConfigRequest {
 };
 
 // Reads the settings sheet: after the header line, each line names a field and its value. Throws SheetError
-// (sheet "settings", naming the row and the field) for an unknown field or a value that does not convert.
-GameSettings LoadGameSettingsSheet(std::string_view text);
+// (sheet "settings", naming the row and the column) for an unknown field or a value that does not convert; with
+// `errors` given, such a line is recorded there and skipped instead.
+GameSettings LoadGameSettingsSheet(std::string_view text, std::vector<SheetError>* errors = nullptr);
 
 class GameSettingsLoader {
 public:

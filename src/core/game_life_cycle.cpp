@@ -50,7 +50,10 @@ bool GameLifeCycle::IsLoggedIn() const {
     return login && login->IsLoggedIn;
 }
 
-void GameLifeCycle::Loading(const std::string& text) { LoadingText = text; }
+void GameLifeCycle::Loading(const std::string& text) {
+    LoadingText = text;
+    OnLoadingText.Fire(text);
+}
 
 void GameLifeCycle::Start() {
     VersionText = std::string("Version: ") + AppVersion();
@@ -175,10 +178,8 @@ Routine GameLifeCycle::SwitchRoutine(std::string world, bool isStartup) {
     LoadingGroup.Interactable = true;
     LoadingGroup.BlocksRaycasts = true;
     if (!isStartup) {
-        Tween fadeIn = Tweens::To([this] { return LoadingGroup.Alpha; }, [this](float a) { LoadingGroup.Alpha = a; },
-                                  1.0f, FadeSeconds)
-                           .SetTarget(&LoadingGroup);
-        co_await WaitUntil{[fadeIn] { return !fadeIn.IsActive(); }};
+        FadeOverlay(1.0f);
+        co_await WaitWhile{[this] { return fade.IsActive(); }};
     }
 
     if (SceneManager::IsLoaded(WorldSceneName)) {
@@ -213,13 +214,19 @@ Routine GameLifeCycle::SwitchRoutine(std::string world, bool isStartup) {
     game->Initialize(world, isStartup);
     co_await WaitFrame{};
 
-    Tweens::To([this] { return LoadingGroup.Alpha; }, [this](float a) { LoadingGroup.Alpha = a; }, 0.0f, FadeSeconds)
-        .SetTarget(&LoadingGroup);
+    FadeOverlay(0.0f);
     LoadingGroup.Interactable = false;
     LoadingGroup.BlocksRaycasts = false;
     IsSwitching = false;
     ++switchesCompleted;
     OnWorldSwitched.Fire();
+}
+
+void GameLifeCycle::FadeOverlay(float to) {
+    fade.Kill();
+    fade = Tweens::To([this] { return LoadingGroup.Alpha; }, [this](float a) { LoadingGroup.Alpha = a; }, to,
+                      FadeSeconds)
+               .SetTarget(&LoadingGroup);
 }
 
 Routine GameLifeCycle::WaitForTrue(std::function<bool()> check, std::string eventName) {

@@ -9,6 +9,7 @@
 #include "config/game_settings_loader.h"
 #include "platform/routine.h"
 #include "platform/singleton.h"
+#include "platform/tween/tween.h"
 #include "progression/game_event.h"
 
 namespace quorrel {
@@ -32,6 +33,8 @@ public:
     std::string VersionText;
     GameSettingsLoader* SettingsLoader = nullptr;
     GameEvent<> OnWorldSwitched;
+    // Every new loading line, for the overlay and for tests.
+    GameEvent<std::string> OnLoadingText;
     bool IsSwitching = false;
 
     // Where packaged content is read from.
@@ -58,6 +61,8 @@ private:
     Routine GameInit();
     Routine SwitchRoutine(std::string world, bool isStartup);
     Routine PrestigeRoutine(std::string worldId, double tokens, int oldRoundNumber);
+    void FadeOverlay(float to);
+    Tween fade;
     int switchesCompleted = 0;
 };
 

@@ -10,22 +10,12 @@
 
 namespace quorrel {
 
-namespace {
-
-// Owns the world's stat modifier registry for as long as the world scene lives.
-class WorldModifiers : public Component {
-public:
-    std::unique_ptr<Modifiers> Registry = std::make_unique<Modifiers>();
-};
-
-} // namespace
-
 void BuildWorldScene(Scene& scene) {
     Node* root = scene.CreateNode("Game");
     root->AddComponent<Game>();
     root->AddComponent<ObjectPool>();
     root->AddComponent<GameAnimations>();
-    root->AddComponent<WorldModifiers>();
+    root->AddComponent<Modifiers>();
 }
 
 void InstallWorldSystems() {

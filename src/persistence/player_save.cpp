@@ -73,4 +73,10 @@ void SaveGame::LogParseFailure(const std::string& what, const std::string& text)
     Vx::LogError("Exception while parsing JSON. %.\nJSON: %", what, text);
 }
 
+void SaveGame::KeepUnreadable(const std::string& key, const std::string& text) {
+    const std::string keptKey = key + UNREADABLE_SUFFIX;
+    PlayerSave::Current().WriteEncrypted(keptKey, text);
+    Vx::LogWarning("Kept the unreadable record of % under %", key, keptKey);
+}
+
 } // namespace quorrel

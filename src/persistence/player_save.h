@@ -64,6 +64,8 @@ protected:
 
 class SaveGame {
 public:
+    static constexpr const char* UNREADABLE_SUFFIX = "_unreadable";
+
     // "world1" keeps the plain key; every other world prefixes its id and an underscore.
     static std::string GetWorldSpecificKey(const std::string& key, const std::string& world);
 
@@ -73,7 +75,8 @@ public:
     }
 
     // Members present in the text replace fields; missing members keep the field. A text that does not parse,
-    // or holds a member of the wrong type, is logged and leaves `obj` exactly as it was.
+    // or holds a member of the wrong type, is logged, leaves `obj` exactly as it was and is kept under the key
+    // followed by UNREADABLE_SUFFIX, so the next save does not destroy the only copy.
     template <class T> static bool DoLoad(const std::string& key, T& obj, const std::string& world = "") {
         const std::string fullKey = world.empty() ? key : GetWorldSpecificKey(key, world);
         const std::string text = PlayerSave::Current().ReadEncrypted(fullKey, "");
@@ -81,7 +84,11 @@ public:
         if (text.empty()) {
             return false;
         }
-        return LoadFromText(text, obj);
+        if (LoadFromText(text, obj)) {
+            return true;
+        }
+        KeepUnreadable(fullKey, text);
+        return false;
     }
 
     template <class T> static bool LoadFromText(const std::string& text, T& obj) {
@@ -99,6 +106,7 @@ public:
 private:
     static void LogLoaded(const std::string& key, const std::string& text);
     static void LogParseFailure(const std::string& what, const std::string& text);
+    static void KeepUnreadable(const std::string& key, const std::string& text);
 };
 
 } // namespace quorrel

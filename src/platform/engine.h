@@ -16,6 +16,9 @@
 //  11. EndOfFrame hooks (drawing reads a settled scene here);
 //  12. input end of frame: pressed/released flags clear.
 // A callback or hook that throws is logged at the Exception level and the frame carries on.
+// A new Engine resets the frame clocks, the pointer and the screen to their defaults; scene builders and
+// templates are registered globally and outlive it. Its destructor destroys every node as a last frame would
+// (OnDisable, OnDestroy), with App::Closing() true.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,7 +49,7 @@ public:
     int AddFrameHook(FramePhase phase, std::function<void()> hook);
     void RemoveFrameHook(int id);
 
-    // Reach every live component, in creation order.
+    // Reach every live component that has had its Awake, in creation order.
     void NotifyApplicationPause(bool paused);
     void NotifyApplicationQuit();
     bool QuitNotified() const;

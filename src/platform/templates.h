@@ -36,6 +36,7 @@ public:
     static Node* Instantiate(const std::string& path, Node* parent = nullptr);
     // Paths starting with `prefix` ("Towers/"), sorted.
     static std::vector<std::string> List(const std::string& prefix = "");
+    // For tests: forgets every template; pointers from Register/Find become invalid.
     static void Clear();
 };
 

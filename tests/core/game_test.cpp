@@ -67,8 +67,10 @@ TEST(Game, NothingIsSavedBeforeTheTutorialOrDuringASwitch) {
 TEST(Game, APausedFrameRunsWithZeroTime) {
     StartedGame game;
     Game* controller = Game::Instance();
-    float playTime = Player::GlobalData.TotalPlayTime;
     GamePause::Instance()->PauseRequest(&game);
+    // The time scale turns to 0 inside this frame, after its frame time was taken.
+    game.Host->Step();
+    float playTime = Player::GlobalData.TotalPlayTime;
     for (int i = 0; i < 120; ++i)
         game.Host->Step();
     EXPECT_EQ(Time::TimeScale(), 0.0f);

@@ -16,14 +16,8 @@ using testing::BootedGame;
 // Records every loading line in the order it was shown.
 std::vector<std::string> RunStartupRecordingLines(BootedGame& game) {
     std::vector<std::string> lines;
-    game.Host->RunUntil(
-        [&] {
-            auto* lifeCycle = game.Host->LifeCycle();
-            if (lifeCycle && (lines.empty() || lines.back() != lifeCycle->LoadingText))
-                lines.push_back(lifeCycle->LoadingText);
-            return lifeCycle && (lifeCycle->StartedUp() || !lifeCycle->FatalError.empty());
-        },
-        6000);
+    game.Host->LifeCycle()->OnLoadingText.Subscribe([&](const std::string& line) { lines.push_back(line); });
+    game.Host->RunStartup(6000);
     return lines;
 }
 
@@ -33,14 +27,10 @@ TEST(LifeCycle, StartUpNarratesItsStepsInOrderAndEntersWorld1) {
     auto* lifeCycle = game.Host->LifeCycle();
     ASSERT_TRUE(lifeCycle->FatalError.empty()) << lifeCycle->FatalError;
     const std::vector<std::string> expected = {
-        "Connecting to social backend...", "Loading Game Settings...", "Initializing Configurations...",
-        "Loading player data...",          "Loading scene...",         "Done!"};
-    // Every expected line shows, in this order (lines that pass within one frame may be skipped by polling).
-    size_t at = 0;
-    for (auto& line : lines)
-        if (at < expected.size() && line == expected[at])
-            ++at;
-    EXPECT_GE(at, 4u) << "lines seen: " << ::testing::PrintToString(lines);
+        "Loading...", "Connecting to social backend...", "Loading Game Settings...", "Initializing Configurations...",
+        "Loading player data...",          "Loading player data...",   "Loading scene...",
+        "Initializing libraries...",       "Done!"};
+    EXPECT_EQ(lines, expected);
     EXPECT_EQ(lifeCycle->VersionText, std::string("Version: ") + QUORREL_VERSION);
     ASSERT_NE(Game::TryInstance(), nullptr);
     EXPECT_EQ(Game::Instance()->CurrentWorld->Id, "world1");
@@ -65,10 +55,10 @@ TEST(LifeCycle, StartUpShowsNoFadeButLaterSwitchesFadeIn) {
     // A second request while one runs is dropped.
     EXPECT_TRUE(lifeCycle->SwitchToWorld("world1", false).IsDone());
 
-    Game* oldGame = Game::Instance();
+    WeakRef<Game> oldGame(Game::Instance());
     // Fading in takes 0.35 s before the old scene goes: about 21 frames at 60 per second.
     int framesUntilUnload = 0;
-    while (SceneManager::IsLoaded("Main") && Game::TryInstance() == oldGame && framesUntilUnload < 100) {
+    while (SceneManager::IsLoaded("Main") && framesUntilUnload < 100) {
         game.Host->Step();
         ++framesUntilUnload;
     }
@@ -86,7 +76,8 @@ TEST(LifeCycle, StartUpShowsNoFadeButLaterSwitchesFadeIn) {
     }
     ASSERT_GE(switchedFrame, 0);
     EXPECT_TRUE(handle.IsDone());
-    EXPECT_NE(Game::Instance(), oldGame);
+    EXPECT_FALSE(oldGame);
+    EXPECT_NE(Game::TryInstance(), nullptr);
 }
 
 TEST(LifeCycle, UnknownOrMissingLastWorldStartsWorld1) {

@@ -21,14 +21,10 @@ TEST(Easing, KnownMidpoints) {
         float t, expected;
     };
     const std::vector<Case> cases = {
-        {Ease::Linear, 0.25f, 0.25f},
-        {Ease::InOutQuad, 0.25f, 0.125f},
-        {Ease::InOutQuad, 0.75f, 0.875f},
-        {Ease::InCubic, 0.5f, 0.125f},
-        {Ease::OutCubic, 0.5f, 0.875f},
-        {Ease::OutCirc, 0.5f, 0.8660254f},
-        {Ease::InBack, 0.5f, -0.0876975f},
-        {Ease::OutBack, 0.5f, 1.0876975f},
+        {Ease::Linear, 0.25f, 0.25f},      {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InOutQuad, 0.75f, 0.875f},  {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.875f},    {Ease::OutCirc, 0.5f, 0.8660254f},
+        {Ease::InBack, 0.5f, -0.0876975f}, {Ease::OutBack, 0.5f, 1.0876975f},
         {Ease::Flash, 1.0f / 3.0f, 1.0f}, // three flashes: up, down, up
         {Ease::Flash, 2.0f / 3.0f, 0.0f},
     };

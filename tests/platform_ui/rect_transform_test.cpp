@@ -28,21 +28,58 @@ TEST_F(RectLayoutTest, ScreenRectangles) {
     };
     const Vector2 mid{0.5f, 0.5f};
     const std::vector<Case> cases = {
-        {"centred", 720, 1280, [&](Node* c) { return element(c, mid, mid, mid, {100, 100}, {0, 0}); },
+        {"centred",
+         720,
+         1280,
+         [&](Node* c) {
+             return element(c, mid, mid, mid, {100, 100}, {0, 0});
+         },
          {310, 590, 100, 100}},
-        {"top-left corner", 720, 1280,
-         [&](Node* c) { return element(c, {0, 1}, {0, 1}, {0, 1}, {50, 30}, {10, -20}); }, {10, 20, 50, 30}},
-        {"stretched", 720, 1280, [&](Node* c) { return element(c, {0, 0}, {1, 1}, mid, {0, 0}, {0, 0}); },
+        {"top-left corner",
+         720,
+         1280,
+         [&](Node* c) {
+             return element(c, {0, 1}, {0, 1}, {0, 1}, {50, 30}, {10, -20});
+         },
+         {10, 20, 50, 30}},
+        {"stretched",
+         720,
+         1280,
+         [&](Node* c) {
+             return element(c, {0, 0}, {1, 1}, mid, {0, 0}, {0, 0});
+         },
          {0, 0, 720, 1280}},
-        {"stretched with inset", 720, 1280,
-         [&](Node* c) { return element(c, {0, 0}, {1, 0}, {0.5f, 0}, {-40, 200}, {0, 10}); }, {20, 1070, 680, 200}},
-        {"twice the reference", 1440, 2560, [&](Node* c) { return element(c, mid, mid, mid, {100, 100}, {0, 0}); },
+        {"stretched with inset",
+         720,
+         1280,
+         [&](Node* c) {
+             return element(c, {0, 0}, {1, 0}, {0.5f, 0}, {-40, 200}, {0, 10});
+         },
+         {20, 1070, 680, 200}},
+        {"twice the reference",
+         1440,
+         2560,
+         [&](Node* c) {
+             return element(c, mid, mid, mid, {100, 100}, {0, 0});
+         },
          {620, 1180, 200, 200}},
-        {"landscape fits the height", 1280, 720,
-         [&](Node* c) { return element(c, mid, mid, mid, {160, 160}, {0, 0}); }, {595, 315, 90, 90}},
-        {"bottom-right in landscape", 1280, 720,
-         [&](Node* c) { return element(c, {1, 0}, {1, 0}, {1, 0}, {160, 160}, {0, 0}); }, {1190, 630, 90, 90}},
-        {"child of a scaled parent", 720, 1280,
+        {"landscape fits the height",
+         1280,
+         720,
+         [&](Node* c) {
+             return element(c, mid, mid, mid, {160, 160}, {0, 0});
+         },
+         {595, 315, 90, 90}},
+        {"bottom-right in landscape",
+         1280,
+         720,
+         [&](Node* c) {
+             return element(c, {1, 0}, {1, 0}, {1, 0}, {160, 160}, {0, 0});
+         },
+         {1190, 630, 90, 90}},
+        {"child of a scaled parent",
+         720,
+         1280,
          [&](Node* c) {
              RectTransform* parent = element(c, mid, mid, mid, {200, 200}, {100, 0});
              parent->GetNode()->SetLocalScale(2);

@@ -22,7 +22,8 @@ protected:
     }
 
     Tween FloatTo(float end, float duration) {
-        return Tweens::To([this] { return value; }, [this](float v) { value = v; }, end, duration).SetEase(Ease::Linear);
+        return Tweens::To([this] { return value; }, [this](float v) { value = v; }, end, duration)
+            .SetEase(Ease::Linear);
     }
 
     float value = 0;
@@ -84,9 +85,8 @@ TEST_F(TweenTest, LoopsRestartYoyoAndCount) {
         TweenManager::Get().Clear();
         value = 0;
         int steps = 0, completes = 0;
-        Tween t = FloatTo(1, 1).SetLoops(c.loops, c.type).OnStepComplete([&] { ++steps; }).OnComplete([&] {
-            ++completes;
-        });
+        Tween t =
+            FloatTo(1, 1).SetLoops(c.loops, c.type).OnStepComplete([&] { ++steps; }).OnComplete([&] { ++completes; });
         // Quarter-second frames, as exact binary fractions.
         for (float time = 0; time < c.at; time += 0.25f)
             Step(0.25f);
@@ -148,6 +148,20 @@ TEST_F(TweenTest, CompletingAnEndlessLoopEndsItsCurrentLoop) {
     t.Complete();
     EXPECT_EQ(value, 0.0f);
     EXPECT_EQ(log, std::vector<std::string>{"complete"});
+}
+
+TEST_F(TweenTest, OneHugeStepCountsEveryLoopPassed) {
+    Tween quiet = FloatTo(1, 1).SetLoops(1000);
+    int steps = 0;
+    float other = 0;
+    Tweens::To([&] { return other; }, [&](float v) { other = v; }, 1, 1).SetLoops(1000).OnStepComplete([&] {
+        ++steps;
+    });
+    Step(500.25f);
+    EXPECT_EQ(quiet.CompletedLoops(), 500);
+    EXPECT_EQ(steps, 500);
+    EXPECT_GT(value, 0.0f);
+    EXPECT_LT(value, 1.0f);
 }
 
 TEST_F(TweenTest, SequenceTimeline) {
@@ -226,6 +240,22 @@ TEST_F(TweenTest, SequenceLoopsRestartAndYoyo) {
     }
 }
 
+TEST_F(TweenTest, InstantStepsInsideALoopingSequenceRunEveryLoop) {
+    int sets = 0;
+    Sequence s = Tweens::NewSequence();
+    s.Append(FloatTo(1, 0.5f))
+        .Insert(0.75f, Tweens::FromTo([&](float v) { value = v; }, 5, 7, 0).OnComplete([&] { ++sets; }))
+        .AppendInterval(0.25f)
+        .SetLoops(3);
+    Step(0.25f, 3);
+    EXPECT_EQ(value, 7.0f);
+    Step(0.25f, 2); // second loop, before the instant step
+    EXPECT_FLOAT_EQ(value, 0.5f);
+    Step(0.25f, 7);
+    EXPECT_EQ(value, 7.0f);
+    EXPECT_EQ(sets, 3);
+}
+
 TEST_F(TweenTest, NestedSequencePlaysInsideItsParent) {
     Sequence inner = Tweens::NewSequence();
     inner.Append(FloatTo(1, 0.5f)).Append(FloatTo(2, 0.5f));
@@ -301,9 +331,8 @@ TEST_F(TweenTest, PunchesReturnExactlyToTheStart) {
         float elasticity;
     };
     const std::vector<Case> cases = {
-        {{0.075f, 0.075f, 0.075f}, 0.15f, 10, 1}, {{0, 1, 0}, 0.25f, 10, 1},
-        {{0, 0, 15}, 1.0f, 5, 1},                  {{-0.2f, -0.2f, -0.2f}, 0.2f, 10, 0},
-        {{1, 2, 3}, 0.37f, 7, 0.5f},
+        {{0.075f, 0.075f, 0.075f}, 0.15f, 10, 1}, {{0, 1, 0}, 0.25f, 10, 1},   {{0, 0, 15}, 1.0f, 5, 1},
+        {{-0.2f, -0.2f, -0.2f}, 0.2f, 10, 0},     {{1, 2, 3}, 0.37f, 7, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.duration);
@@ -330,8 +359,9 @@ TEST_F(TweenTest, ShakesStayWithinStrengthReturnAndRepeatForASeed) {
         TweenManager::Get().SetSeed(seed);
         Vector3 v(5, 0, 0);
         std::vector<Vector3> path;
-        Tweens::Shake([&] { return v; }, [&](Vector3 x) { v = x; }, 0.75f, {0.2f, 0, 0}, 35, 90, false)
-            .OnUpdate([&] { path.push_back(v); });
+        Tweens::Shake([&] { return v; }, [&](Vector3 x) { v = x; }, 0.75f, {0.2f, 0, 0}, 35, 90, false).OnUpdate([&] {
+            path.push_back(v);
+        });
         for (int i = 0; i < 60; ++i)
             Step(1.0f / 60);
         EXPECT_EQ(v, Vector3(5, 0, 0));

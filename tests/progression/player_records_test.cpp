@@ -238,6 +238,7 @@ TEST(PlayerRecords, LoadingABadTextLogsAndKeepsTheRecord) {
         EXPECT_TRUE(capture.Contains(LogLevel::Error, "JSON: " + text)) << text;
         EXPECT_EQ(world.NumGroundTiles, 6) << "nothing of a bad text is taken over";
         EXPECT_EQ(world.RoundNumber, 42);
+        EXPECT_EQ(PlayerSave::Current().ReadEncrypted("player_world_data_unreadable"), text);
     }
     PlayerSave::SetCurrent(nullptr);
 }

@@ -437,8 +437,15 @@ TEST_F(LocalBackendTest, StatisticsAndPushRegistrationsAreRecorded) {
 }
 
 TEST_F(LocalBackendTest, AnUnreadableStoreFailsEveryCallAndIsLeftAsItWas) {
-    const std::vector<std::string> broken{"{not json", "[]", R"({"Players": [], "Logins": {}})",
-                                          R"({"Players": {"A": {"UserData": 3}}, "Logins": {}})"};
+    const std::vector<std::string> broken{
+        "{not json",
+        "[]",
+        R"({"Players": [], "Logins": {}})",
+        R"({"Players": {"A": {"UserData": 3}}, "Logins": {}})",
+        R"({"Players": {"A": {"UserData": {"k": 5}}}, "Logins": {}})",
+        R"({"Players": {"A": {"UserData": {"k": {"Value": "v", "LastUpdated": "now"}}}}, "Logins": {}})",
+        R"({"Players": {"A": {"Statistics": {"s": "high"}}}, "Logins": {}})",
+        R"({"Players": {"A": {"PushRegistrations": [7]}}, "Logins": {}})"};
     for (const auto& text : broken) {
         SCOPED_TRACE(text);
         folder.Write("backend.json", text);
@@ -469,6 +476,7 @@ TEST_F(LocalBackendTest, TitleDataAndNewsComeFromPackagedFiles) {
         {"NewsId": "a", "Timestamp": "2024-01-01T00:00:00Z", "Title": "Old", "Body": "old"},
         {"NewsId": "b", "Timestamp": 1717243200, "Title": "New", "Body": "new"},
         {"NewsId": "c", "Timestamp": "yesterday", "Body": "skipped"},
+        {"NewsId": 5, "Timestamp": 1, "Body": "skipped"},
         {"NewsId": "d", "Timestamp": "2024-03-01T00:00:00Z", "Title": "Mid", "Body": "mid"}
     ])");
     LogCapture capture;
@@ -478,7 +486,8 @@ TEST_F(LocalBackendTest, TitleDataAndNewsComeFromPackagedFiles) {
     options.NewsFile = folder.File("news.json");
     options.TitleId = "T1TLE";
     auto backend = MakeLocalBackend(options);
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "item 2"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "item 2: \"Timestamp\""));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "item 3: needs"));
 
     std::optional<LoginResult> login;
     PlayerInfoRequest info;

@@ -18,9 +18,13 @@ void HeadlessAudioDevice::Stop(VoiceId voice) {
     std::erase_if(looping, [voice](const Looping& l) { return l.Voice == voice; });
 }
 
-void HeadlessAudioDevice::StopAll() { looping.clear(); }
+void HeadlessAudioDevice::StopAll() {
+    looping.clear();
+}
 
-bool HeadlessAudioDevice::IsPlaying(VoiceId voice) const { return Voice(voice) != nullptr; }
+bool HeadlessAudioDevice::IsPlaying(VoiceId voice) const {
+    return Voice(voice) != nullptr;
+}
 
 const SoundRequest* HeadlessAudioDevice::Voice(VoiceId voice) const {
     auto it = std::find_if(looping.begin(), looping.end(), [voice](const Looping& l) { return l.Voice == voice; });
@@ -58,8 +62,12 @@ HeadlessAudioDevice& Audio::Headless() {
     return device;
 }
 
-IAudioDevice& Audio::Device() { return installed ? *installed : Headless(); }
+IAudioDevice& Audio::Device() {
+    return installed ? *installed : Headless();
+}
 
-void Audio::SetDevice(IAudioDevice* device) { installed = device; }
+void Audio::SetDevice(IAudioDevice* device) {
+    installed = device;
+}
 
 } // namespace quorrel

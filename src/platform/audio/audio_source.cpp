@@ -23,7 +23,9 @@ void AudioSource::Stop() {
     voice = 0;
 }
 
-void AudioSource::PlayOneShot(float volumeScale) { PlayOneShot(Clip, volumeScale); }
+void AudioSource::PlayOneShot(float volumeScale) {
+    PlayOneShot(Clip, volumeScale);
+}
 
 void AudioSource::PlayOneShot(const std::string& clip, float volumeScale) {
     IAudioDevice& device = Audio::Device();
@@ -32,7 +34,9 @@ void AudioSource::PlayOneShot(const std::string& clip, float volumeScale) {
         oneShots.emplace_back(id, volumeScale);
 }
 
-bool AudioSource::IsPlaying() const { return voice && Audio::Device().IsPlaying(voice); }
+bool AudioSource::IsPlaying() const {
+    return voice && Audio::Device().IsPlaying(voice);
+}
 
 void AudioSource::LateUpdate() {
     if (Volume == sentVolume && Pitch == sentPitch && Mute == sentMute)
@@ -61,8 +65,12 @@ void AudioSource::StopVoices() {
     oneShots.clear();
 }
 
-void AudioSource::OnDisable() { StopVoices(); }
+void AudioSource::OnDisable() {
+    StopVoices();
+}
 
-AudioSource::~AudioSource() { StopVoices(); }
+AudioSource::~AudioSource() {
+    StopVoices();
+}
 
 } // namespace quorrel

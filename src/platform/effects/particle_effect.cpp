@@ -26,7 +26,9 @@ void ParticleEffect::Stop() {
     Effects::Remove(this);
 }
 
-float ParticleEffect::Progress() const { return Duration > 0 ? std::clamp(elapsed / Duration, 0.0f, 1.0f) : 1.0f; }
+float ParticleEffect::Progress() const {
+    return Duration > 0 ? std::clamp(elapsed / Duration, 0.0f, 1.0f) : 1.0f;
+}
 
 void ParticleEffect::Update(float dt) {
     if (!playing)
@@ -44,9 +46,13 @@ void ParticleEffect::Update(float dt) {
         Destroy(GetNode());
 }
 
-void ParticleEffect::OnDisable() { Stop(); }
+void ParticleEffect::OnDisable() {
+    Stop();
+}
 
-ParticleEffect::~ParticleEffect() { Effects::Remove(this); }
+ParticleEffect::~ParticleEffect() {
+    Effects::Remove(this);
+}
 
 void ParticleEffect::CollectAlive(std::vector<ParticleEffect*>& out) {
     out.clear();

@@ -7,8 +7,7 @@
 
 namespace quorrel {
 
-template <class T>
-class ComponentRegistry {
+template <class T> class ComponentRegistry {
 public:
     static void Add(T* item) {
         auto& list = Items();

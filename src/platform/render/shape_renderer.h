@@ -8,7 +8,21 @@
 
 namespace quorrel {
 
-enum class ShapeKind { Box, Cylinder, Sphere, Capsule, Circle, Ring, Diamond, Triangle, Hexagon, Pentagon, Star, Cross, Quad };
+enum class ShapeKind {
+    Box,
+    Cylinder,
+    Sphere,
+    Capsule,
+    Circle,
+    Ring,
+    Diamond,
+    Triangle,
+    Hexagon,
+    Pentagon,
+    Star,
+    Cross,
+    Quad
+};
 
 const char* ShapeKindName(ShapeKind kind);
 

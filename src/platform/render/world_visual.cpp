@@ -9,7 +9,9 @@ namespace quorrel {
 
 using Visuals = ComponentRegistry<WorldVisual>;
 
-WorldVisual::~WorldVisual() { Visuals::Remove(this); }
+WorldVisual::~WorldVisual() {
+    Visuals::Remove(this);
+}
 
 void WorldVisual::OnEnable() {
     if (serial == 0)
@@ -17,9 +19,13 @@ void WorldVisual::OnEnable() {
     Visuals::Add(this);
 }
 
-void WorldVisual::OnDisable() { Visuals::Remove(this); }
+void WorldVisual::OnDisable() {
+    Visuals::Remove(this);
+}
 
-bool WorldVisual::IsDrawn() const { return IsActiveAndEnabled() && !IsDestroying() && Colour.a > 0; }
+bool WorldVisual::IsDrawn() const {
+    return IsActiveAndEnabled() && !IsDestroying() && Colour.a > 0;
+}
 
 void WorldVisual::CollectDrawn(std::vector<WorldVisual*>& out) {
     out.clear();
@@ -43,19 +49,32 @@ void WorldVisual::CollectDrawn(std::vector<WorldVisual*>& out) {
 
 const char* ShapeKindName(ShapeKind kind) {
     switch (kind) {
-    case ShapeKind::Box: return "Box";
-    case ShapeKind::Cylinder: return "Cylinder";
-    case ShapeKind::Sphere: return "Sphere";
-    case ShapeKind::Capsule: return "Capsule";
-    case ShapeKind::Circle: return "Circle";
-    case ShapeKind::Ring: return "Ring";
-    case ShapeKind::Diamond: return "Diamond";
-    case ShapeKind::Triangle: return "Triangle";
-    case ShapeKind::Hexagon: return "Hexagon";
-    case ShapeKind::Pentagon: return "Pentagon";
-    case ShapeKind::Star: return "Star";
-    case ShapeKind::Cross: return "Cross";
-    case ShapeKind::Quad: return "Quad";
+    case ShapeKind::Box:
+        return "Box";
+    case ShapeKind::Cylinder:
+        return "Cylinder";
+    case ShapeKind::Sphere:
+        return "Sphere";
+    case ShapeKind::Capsule:
+        return "Capsule";
+    case ShapeKind::Circle:
+        return "Circle";
+    case ShapeKind::Ring:
+        return "Ring";
+    case ShapeKind::Diamond:
+        return "Diamond";
+    case ShapeKind::Triangle:
+        return "Triangle";
+    case ShapeKind::Hexagon:
+        return "Hexagon";
+    case ShapeKind::Pentagon:
+        return "Pentagon";
+    case ShapeKind::Star:
+        return "Star";
+    case ShapeKind::Cross:
+        return "Cross";
+    case ShapeKind::Quad:
+        return "Quad";
     }
     return "Box";
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <random>
 #include <variant>
 
@@ -94,8 +95,10 @@ std::vector<TitleNewsItem> LoadNews(const std::string& file) {
     for (size_t i = 0; i < doc.size(); ++i) {
         const json& item = doc[i];
         std::string where = "Title news " + file + " item " + std::to_string(i);
-        if (!item.is_object() || !item.value("Body", json()).is_string()) {
-            Log(LogLevel::Error, where + ": needs an object with a text \"Body\"; skipped");
+        if (!item.is_object() || !item.value("Body", json()).is_string() ||
+            !item.value("NewsId", json("")).is_string() || !item.value("Title", json("")).is_string()) {
+            Log(LogLevel::Error,
+                where + ": needs an object with a text \"Body\" and texts for \"NewsId\" and \"Title\"; skipped");
             continue;
         }
         TitleNewsItem entry;
@@ -164,12 +167,42 @@ void SetCustomData(LoginResult& result, const json& customData) {
 }
 template <class T> void SetCustomData(T&, const json&) {}
 
+// What is wrong with a player's record in the store; empty when nothing is.
+std::string MalformedPlayer(const json& player) {
+    if (!player.is_object())
+        return "not an object";
+    const json userData = player.value("UserData", json::object());
+    if (!userData.is_object())
+        return "\"UserData\" is not an object";
+    for (const auto& [key, record] : userData.items())
+        if (!record.is_object() || !record.value("Value", json()).is_string() ||
+            !record.value("LastUpdated", json(0)).is_number())
+            return "\"UserData\" entry " + key + " needs a text \"Value\" and a number \"LastUpdated\"";
+    const json statistics = player.value("Statistics", json::object());
+    if (!statistics.is_object())
+        return "\"Statistics\" is not an object";
+    for (const auto& [name, value] : statistics.items())
+        if (!value.is_number_integer())
+            return "statistic " + name + " is not a whole number";
+    const json pushes = player.value("PushRegistrations", json::array());
+    if (!pushes.is_array())
+        return "\"PushRegistrations\" is not an array";
+    for (const auto& push : pushes)
+        if (!push.is_object() || !push.value("Platform", json()).is_string() ||
+            !push.value("DeviceToken", json()).is_string() || !push.value("RegisteredAt", json(0)).is_number())
+            return "a push registration needs a text \"Platform\" and \"DeviceToken\"";
+    return "";
+}
+
 // Holds other processes off the store between its read and its write, so that two devices sharing one store
 // never lose each other's updates. Without a lock file (an unwritable folder) the write fails anyway.
 class StoreLock {
 public:
-    explicit StoreLock(const std::string& storeFile)
-        : fd(::open((storeFile + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    explicit StoreLock(const std::string& storeFile) {
+        std::error_code ec;
+        if (std::filesystem::path folder = std::filesystem::path(storeFile).parent_path(); !folder.empty())
+            std::filesystem::create_directories(folder, ec);
+        fd = ::open((storeFile + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd >= 0)
             while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
             }
@@ -182,7 +215,7 @@ public:
     StoreLock& operator=(const StoreLock&) = delete;
 
 private:
-    int fd;
+    int fd = -1;
 };
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -230,10 +263,8 @@ struct LocalBackend::State {
         if (!doc.is_object() || !doc.value("Players", json()).is_object() || !doc.value("Logins", json()).is_object())
             return StoreFault("needs an object with the objects \"Players\" and \"Logins\"");
         for (const auto& [id, player] : doc["Players"].items())
-            if (!player.is_object() || !player.value("UserData", json::object()).is_object() ||
-                !player.value("Statistics", json::object()).is_object() ||
-                !player.value("PushRegistrations", json::array()).is_array())
-                return StoreFault("player " + id + " is malformed");
+            if (std::string fault = MalformedPlayer(player); !fault.empty())
+                return StoreFault("player " + id + ": " + fault);
         return doc;
     }
 

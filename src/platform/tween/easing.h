@@ -41,9 +41,9 @@ bool TryParseEase(std::string_view name, Ease& out);
 
 // Every curve, for tests and tools.
 inline constexpr Ease AllEases[] = {
-    Ease::Linear,    Ease::InQuad,  Ease::OutQuad,   Ease::InOutQuad, Ease::InCubic, Ease::OutCubic,
-    Ease::InOutCubic, Ease::InSine, Ease::OutSine,   Ease::InOutSine, Ease::InCirc,  Ease::OutCirc,
-    Ease::InOutCirc, Ease::InBack,  Ease::OutBack,   Ease::InOutBack, Ease::OutBounce, Ease::Flash,
+    Ease::Linear,     Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::InCubic,   Ease::OutCubic,
+    Ease::InOutCubic, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InCirc,    Ease::OutCirc,
+    Ease::InOutCirc,  Ease::InBack, Ease::OutBack, Ease::InOutBack, Ease::OutBounce, Ease::Flash,
 };
 
 } // namespace quorrel

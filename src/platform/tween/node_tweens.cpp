@@ -4,144 +4,143 @@ namespace quorrel::Tweens {
 
 namespace {
 
-Tween Aimed(Tween tween, Node* node) { return Bind(tween, node, node); }
+// The transform values that node tweens drive.
+enum class Channel { Position, LocalPosition, LocalScale, Euler, LocalEuler };
 
-template <class Get, class Set>
-Tween VectorTo(Node* node, Get get, Set set, Vector3 to, float duration) {
+struct Access {
+    std::function<Vector3()> get;
+    std::function<void(Vector3)> set;
+};
+
+// Euler channels are read once at the start and then written whole, so a turn to 720 is not folded into 0.
+Access Of(Node* node, Channel channel) {
+    switch (channel) {
+    case Channel::Position:
+        return {[node] { return node->Position(); }, [node](Vector3 v) { node->SetPosition(v); }};
+    case Channel::LocalPosition:
+        return {[node] { return node->LocalPosition(); }, [node](Vector3 v) { node->SetLocalPosition(v); }};
+    case Channel::LocalScale:
+        return {[node] { return node->LocalScale(); }, [node](Vector3 v) { node->SetLocalScale(v); }};
+    case Channel::Euler:
+        return {[node] { return node->EulerAngles(); }, [node](Vector3 v) { node->SetEulerAngles(v); }};
+    case Channel::LocalEuler:
+        break;
+    }
+    return {[node] { return node->LocalEulerAngles(); }, [node](Vector3 v) { node->SetLocalEulerAngles(v); }};
+}
+
+Tween Aimed(Tween tween, Node* node) {
+    return Bind(tween, node, node);
+}
+
+Tween ToOn(Node* node, Channel channel, Vector3 to, float duration) {
     if (!node)
         return {};
-    return Aimed(To(std::function<Vector3()>([node, get] { return (node->*get)(); }),
-                    std::function<void(Vector3)>([node, set](Vector3 v) { (node->*set)(v); }), to, duration),
-                 node);
+    Access a = Of(node, channel);
+    return Aimed(To(a.get, a.set, to, duration), node);
+}
+
+Tween PunchOn(Node* node, Channel channel, Vector3 punch, float duration, int vibrato, float elasticity) {
+    if (!node)
+        return {};
+    Access a = Of(node, channel);
+    return Aimed(Punch(a.get, a.set, punch, duration, vibrato, elasticity), node);
+}
+
+Tween ShakeOn(Node* node, Channel channel, float duration, Vector3 strength, int vibrato, float randomness,
+              bool fadeOut) {
+    if (!node)
+        return {};
+    Access a = Of(node, channel);
+    return Aimed(Shake(a.get, a.set, duration, strength, vibrato, randomness, fadeOut), node);
 }
 
 // One axis of a position; the other two follow whatever else moves them meanwhile.
-Tween AxisTo(Node* node, bool world, int axis, float to, float duration) {
+Tween AxisTo(Node* node, Channel channel, int axis, float to, float duration) {
     if (!node)
         return {};
-    auto read = [node, world] { return world ? node->Position() : node->LocalPosition(); };
-    auto get = [read, axis] {
-        Vector3 p = read();
+    Access a = Of(node, channel);
+    auto get = [a, axis] {
+        Vector3 p = a.get();
         return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
     };
-    auto set = [node, world, read, axis](float v) {
-        Vector3 p = read();
+    auto set = [a, axis](float v) {
+        Vector3 p = a.get();
         (axis == 0 ? p.x : axis == 1 ? p.y : p.z) = v;
-        if (world)
-            node->SetPosition(p);
-        else
-            node->SetLocalPosition(p);
+        a.set(p);
     };
     return Aimed(To(std::function<float()>(get), std::function<void(float)>(set), to, duration), node);
 }
 
-std::function<Vector3()> LocalPositionOf(Node* node) {
-    return [node] { return node->LocalPosition(); };
+Vector3 Uniform(float v) {
+    return {v, v, v};
 }
-std::function<void(Vector3)> SetLocalPositionOf(Node* node) {
-    return [node](Vector3 v) { node->SetLocalPosition(v); };
-}
-std::function<Vector3()> LocalScaleOf(Node* node) {
-    return [node] { return node->LocalScale(); };
-}
-std::function<void(Vector3)> SetLocalScaleOf(Node* node) {
-    return [node](Vector3 v) { node->SetLocalScale(v); };
-}
-
-// Euler tweens keep their own running angles: reading them back from the rotation would fold 720 into 0.
-struct EulerAccess {
-    Node* node;
-    bool world;
-    std::function<Vector3()> Get() const {
-        return [n = node, w = world] { return w ? n->EulerAngles() : n->LocalEulerAngles(); };
-    }
-    std::function<void(Vector3)> Set() const {
-        return [n = node, w = world](Vector3 e) {
-            if (w)
-                n->SetEulerAngles(e);
-            else
-                n->SetLocalEulerAngles(e);
-        };
-    }
-};
-
-Vector3 Uniform(float v) { return {v, v, v}; }
 
 } // namespace
 
 Tween Move(Node* node, Vector3 to, float duration) {
-    return VectorTo(node, &Node::Position, &Node::SetPosition, to, duration);
+    return ToOn(node, Channel::Position, to, duration);
 }
-Tween MoveX(Node* node, float to, float duration) { return AxisTo(node, true, 0, to, duration); }
-Tween MoveY(Node* node, float to, float duration) { return AxisTo(node, true, 1, to, duration); }
-Tween MoveZ(Node* node, float to, float duration) { return AxisTo(node, true, 2, to, duration); }
+Tween MoveX(Node* node, float to, float duration) {
+    return AxisTo(node, Channel::Position, 0, to, duration);
+}
+Tween MoveY(Node* node, float to, float duration) {
+    return AxisTo(node, Channel::Position, 1, to, duration);
+}
+Tween MoveZ(Node* node, float to, float duration) {
+    return AxisTo(node, Channel::Position, 2, to, duration);
+}
 Tween LocalMove(Node* node, Vector3 to, float duration) {
-    return VectorTo(node, &Node::LocalPosition, &Node::SetLocalPosition, to, duration);
+    return ToOn(node, Channel::LocalPosition, to, duration);
 }
-Tween LocalMoveX(Node* node, float to, float duration) { return AxisTo(node, false, 0, to, duration); }
-Tween LocalMoveY(Node* node, float to, float duration) { return AxisTo(node, false, 1, to, duration); }
-Tween LocalMoveZ(Node* node, float to, float duration) { return AxisTo(node, false, 2, to, duration); }
+Tween LocalMoveX(Node* node, float to, float duration) {
+    return AxisTo(node, Channel::LocalPosition, 0, to, duration);
+}
+Tween LocalMoveY(Node* node, float to, float duration) {
+    return AxisTo(node, Channel::LocalPosition, 1, to, duration);
+}
+Tween LocalMoveZ(Node* node, float to, float duration) {
+    return AxisTo(node, Channel::LocalPosition, 2, to, duration);
+}
 
 Tween Scale(Node* node, Vector3 to, float duration) {
-    if (!node)
-        return {};
-    return Aimed(To(LocalScaleOf(node), SetLocalScaleOf(node), to, duration), node);
+    return ToOn(node, Channel::LocalScale, to, duration);
 }
-Tween Scale(Node* node, float to, float duration) { return Scale(node, Uniform(to), duration); }
+Tween Scale(Node* node, float to, float duration) {
+    return Scale(node, Uniform(to), duration);
+}
 
 Tween Rotate(Node* node, Vector3 toDegrees, float duration) {
-    if (!node)
-        return {};
-    EulerAccess e{node, true};
-    return Aimed(To(e.Get(), e.Set(), toDegrees, duration), node);
+    return ToOn(node, Channel::Euler, toDegrees, duration);
 }
 Tween LocalRotate(Node* node, Vector3 toDegrees, float duration) {
-    if (!node)
-        return {};
-    EulerAccess e{node, false};
-    return Aimed(To(e.Get(), e.Set(), toDegrees, duration), node);
+    return ToOn(node, Channel::LocalEuler, toDegrees, duration);
 }
 
 Tween PunchPosition(Node* node, Vector3 punch, float duration, int vibrato, float elasticity) {
-    if (!node)
-        return {};
-    return Aimed(Punch(LocalPositionOf(node), SetLocalPositionOf(node), punch, duration, vibrato, elasticity), node);
+    return PunchOn(node, Channel::LocalPosition, punch, duration, vibrato, elasticity);
 }
 Tween PunchScale(Node* node, Vector3 punch, float duration, int vibrato, float elasticity) {
-    if (!node)
-        return {};
-    return Aimed(Punch(LocalScaleOf(node), SetLocalScaleOf(node), punch, duration, vibrato, elasticity), node);
+    return PunchOn(node, Channel::LocalScale, punch, duration, vibrato, elasticity);
 }
 Tween PunchScale(Node* node, float punch, float duration, int vibrato, float elasticity) {
     return PunchScale(node, Uniform(punch), duration, vibrato, elasticity);
 }
 Tween PunchRotation(Node* node, Vector3 punchDegrees, float duration, int vibrato, float elasticity) {
-    if (!node)
-        return {};
-    EulerAccess e{node, false};
-    return Aimed(Punch(e.Get(), e.Set(), punchDegrees, duration, vibrato, elasticity), node);
+    return PunchOn(node, Channel::LocalEuler, punchDegrees, duration, vibrato, elasticity);
 }
 
 Tween ShakePosition(Node* node, float duration, Vector3 strength, int vibrato, float randomness, bool fadeOut) {
-    if (!node)
-        return {};
-    return Aimed(Shake(LocalPositionOf(node), SetLocalPositionOf(node), duration, strength, vibrato, randomness, fadeOut),
-                 node);
+    return ShakeOn(node, Channel::LocalPosition, duration, strength, vibrato, randomness, fadeOut);
 }
 Tween ShakeScale(Node* node, float duration, Vector3 strength, int vibrato, float randomness, bool fadeOut) {
-    if (!node)
-        return {};
-    return Aimed(Shake(LocalScaleOf(node), SetLocalScaleOf(node), duration, strength, vibrato, randomness, fadeOut),
-                 node);
+    return ShakeOn(node, Channel::LocalScale, duration, strength, vibrato, randomness, fadeOut);
 }
 Tween ShakeScale(Node* node, float duration, float strength, int vibrato, float randomness, bool fadeOut) {
     return ShakeScale(node, duration, Uniform(strength), vibrato, randomness, fadeOut);
 }
 Tween ShakeRotation(Node* node, float duration, Vector3 strengthDegrees, int vibrato, float randomness, bool fadeOut) {
-    if (!node)
-        return {};
-    EulerAccess e{node, false};
-    return Aimed(Shake(e.Get(), e.Set(), duration, strengthDegrees, vibrato, randomness, fadeOut), node);
+    return ShakeOn(node, Channel::LocalEuler, duration, strengthDegrees, vibrato, randomness, fadeOut);
 }
 
 } // namespace quorrel::Tweens

@@ -41,8 +41,7 @@ Tween ShakeRotation(Node* node, float duration, Vector3 strengthDegrees, int vib
 
 // Aims a tween at a node or component: its target, and a link that ends the tween once the object is being
 // destroyed or gone.
-template <class Handle, class Object>
-Handle& Bind(Handle& tween, const Object* object, TweenTarget target) {
+template <class Handle, class Object> Handle& Bind(Handle& tween, const Object* object, TweenTarget target) {
     std::shared_ptr<const ObjectLife> life = object ? object->LifeToken() : nullptr;
     tween.SetTarget(target).SetLink([life, object] { return life && life->Alive && !object->IsDestroying(); });
     return tween;

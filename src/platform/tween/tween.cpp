@@ -20,27 +20,32 @@ void TweenState::Fire(const std::function<void()>& fn) {
 }
 
 float TweenState::LoopProgress(int loop, double u) const {
+    if (u < 0)
+        return 0;
     float t = duration > 0 ? float(std::clamp(u / duration, 0.0, 1.0)) : 1.0f;
     if (loopType == LoopType::Yoyo && loop % 2 == 1)
         t = 1 - t;
     return t;
 }
 
-float TweenState::EasedProgress(int loop, double u) const { return Evaluate(ease, LoopProgress(loop, u), easeParam); }
+float TweenState::EasedProgress(int loop, double u) const {
+    return Evaluate(ease, LoopProgress(loop, u), easeParam);
+}
 
 void TweenState::Goto(double time, bool forward) {
     if (killed)
         return;
     const double span = Span();
     time = std::clamp(time, 0.0, span);
-    if (started && time == position)
+    if (started && time == position && !rewound)
         return;
+    rewound = false;
     position = time;
     if (time < delay) {
         if (started) {
             currentLoop = 0;
             complete = false;
-            ApplyLoop(0, 0, false);
+            ApplyLoop(0, BeforeStart, false);
         }
         return;
     }
@@ -67,6 +72,11 @@ void TweenState::Goto(double time, bool forward) {
     } else {
         loop = int(std::floor(q / duration));
         u = q - loop * duration;
+    }
+    if (forward && !LoopsMatter() && loop - currentLoop > 1) {
+        // Nothing to see in the loops passed over: skip them in one go.
+        completedLoops += loop - currentLoop - 1;
+        currentLoop = loop - 1;
     }
     if (forward) {
         while (currentLoop < loop) {
@@ -113,10 +123,11 @@ void TweenState::Rewind() {
     if (started) {
         currentLoop = 0;
         complete = false;
-        ApplyLoop(0, 0, false);
+        ApplyLoop(0, BeforeStart, false);
     }
     position = 0;
     completedLoops = 0;
+    rewound = true;
 }
 
 void TweenState::CompleteNow() {
@@ -138,7 +149,8 @@ void TweenState::KillNow(bool fireCallbacks) {
 }
 
 void SequenceState::Startup() {
-    std::stable_sort(children.begin(), children.end(), [](const Child& a, const Child& b) { return a.start < b.start; });
+    std::stable_sort(children.begin(), children.end(),
+                     [](const Child& a, const Child& b) { return a.start < b.start; });
     locked = true;
 }
 
@@ -169,8 +181,8 @@ void SequenceState::ApplyLoop(int loop, double u, bool forward) {
             continue;
         }
         if (t < child.start) {
-            if (tween.started)
-                tween.Goto(0, false);
+            if (tween.started && !tween.rewound)
+                tween.Rewind();
             continue;
         }
         tween.Goto(t - child.start, ahead);
@@ -194,6 +206,7 @@ void SequenceState::Rewind() {
     currentLoop = 0;
     completedLoops = 0;
     complete = false;
+    rewound = true;
 }
 
 void SequenceState::OnNewLoop(int loop) {
@@ -231,43 +244,35 @@ void SequenceState::KillChildrenOf(TweenTarget match) {
 
 } // namespace detail
 
-template <class Self>
-bool TweenHandle<Self>::IsActive() const {
+template <class Self> bool TweenHandle<Self>::IsActive() const {
     return state && !state->killed;
 }
 
-template <class Self>
-bool TweenHandle<Self>::IsPlaying() const {
+template <class Self> bool TweenHandle<Self>::IsPlaying() const {
     return IsActive() && state->playing;
 }
 
-template <class Self>
-bool TweenHandle<Self>::IsComplete() const {
+template <class Self> bool TweenHandle<Self>::IsComplete() const {
     return state && state->complete;
 }
 
-template <class Self>
-float TweenHandle<Self>::Duration() const {
+template <class Self> float TweenHandle<Self>::Duration() const {
     return state ? float(state->duration) : 0.0f;
 }
 
-template <class Self>
-float TweenHandle<Self>::Elapsed() const {
+template <class Self> float TweenHandle<Self>::Elapsed() const {
     return state ? float(state->position) : 0.0f;
 }
 
-template <class Self>
-int TweenHandle<Self>::CompletedLoops() const {
+template <class Self> int TweenHandle<Self>::CompletedLoops() const {
     return state ? state->completedLoops : 0;
 }
 
-template <class Self>
-TweenTarget TweenHandle<Self>::Target() const {
+template <class Self> TweenTarget TweenHandle<Self>::Target() const {
     return state ? state->target : nullptr;
 }
 
-template <class Self>
-Self& TweenHandle<Self>::SetEase(Ease ease, float param) {
+template <class Self> Self& TweenHandle<Self>::SetEase(Ease ease, float param) {
     if (state) {
         state->ease = ease;
         state->easeParam = param;
@@ -275,15 +280,13 @@ Self& TweenHandle<Self>::SetEase(Ease ease, float param) {
     return self();
 }
 
-template <class Self>
-Self& TweenHandle<Self>::SetDelay(float seconds) {
+template <class Self> Self& TweenHandle<Self>::SetDelay(float seconds) {
     if (state && !state->started)
         state->delay = std::max(0.0f, seconds);
     return self();
 }
 
-template <class Self>
-Self& TweenHandle<Self>::SetLoops(int count, LoopType type) {
+template <class Self> Self& TweenHandle<Self>::SetLoops(int count, LoopType type) {
     if (state && !state->started) {
         state->loops = count < 0 ? InfiniteLoops : std::max(1, count);
         state->loopType = type;
@@ -291,91 +294,78 @@ Self& TweenHandle<Self>::SetLoops(int count, LoopType type) {
     return self();
 }
 
-template <class Self>
-Self& TweenHandle<Self>::SetUpdate(bool unscaled) {
+template <class Self> Self& TweenHandle<Self>::SetUpdate(bool unscaled) {
     if (state)
         state->unscaled = unscaled;
     return self();
 }
 
-template <class Self>
-Self& TweenHandle<Self>::SetTarget(TweenTarget target) {
+template <class Self> Self& TweenHandle<Self>::SetTarget(TweenTarget target) {
     if (state)
         state->target = target;
     return self();
 }
 
-template <class Self>
-Self& TweenHandle<Self>::SetLink(std::function<bool()> isAlive) {
+template <class Self> Self& TweenHandle<Self>::SetLink(std::function<bool()> isAlive) {
     if (state)
         state->link = std::move(isAlive);
     return self();
 }
 
-template <class Self>
-Self& TweenHandle<Self>::SetRelative(bool relative) {
+template <class Self> Self& TweenHandle<Self>::SetRelative(bool relative) {
     if (state && !state->started)
         state->relative = relative;
     return self();
 }
 
-template <class Self>
-Self& TweenHandle<Self>::OnStart(std::function<void()> fn) {
+template <class Self> Self& TweenHandle<Self>::OnStart(std::function<void()> fn) {
     if (state)
         state->onStart = std::move(fn);
     return self();
 }
 
-template <class Self>
-Self& TweenHandle<Self>::OnUpdate(std::function<void()> fn) {
+template <class Self> Self& TweenHandle<Self>::OnUpdate(std::function<void()> fn) {
     if (state)
         state->onUpdate = std::move(fn);
     return self();
 }
 
-template <class Self>
-Self& TweenHandle<Self>::OnStepComplete(std::function<void()> fn) {
+template <class Self> Self& TweenHandle<Self>::OnStepComplete(std::function<void()> fn) {
     if (state)
         state->onStepComplete = std::move(fn);
     return self();
 }
 
-template <class Self>
-Self& TweenHandle<Self>::OnComplete(std::function<void()> fn) {
+template <class Self> Self& TweenHandle<Self>::OnComplete(std::function<void()> fn) {
     if (state)
         state->onComplete = std::move(fn);
     return self();
 }
 
-template <class Self>
-Self& TweenHandle<Self>::OnKill(std::function<void()> fn) {
+template <class Self> Self& TweenHandle<Self>::OnKill(std::function<void()> fn) {
     if (state)
         state->onKill = std::move(fn);
     return self();
 }
 
-template <class Self>
-void TweenHandle<Self>::Pause() {
+template <class Self> void TweenHandle<Self>::Pause() {
     if (IsActive() && !state->nested)
         state->playing = false;
 }
 
-template <class Self>
-void TweenHandle<Self>::Play() {
+template <class Self> void TweenHandle<Self>::Play() {
     if (IsActive() && !state->nested)
         state->playing = true;
 }
 
-template <class Self>
-void TweenHandle<Self>::Restart() {
+template <class Self> void TweenHandle<Self>::Restart() {
     if (!IsActive() || state->nested)
         return;
     state->Rewind();
     state->playing = true;
 }
 
-template <class Self>
-void TweenHandle<Self>::Kill(bool complete) {
+template <class Self> void TweenHandle<Self>::Kill(bool complete) {
     if (!IsActive())
         return;
     auto keep = state;
@@ -384,8 +374,7 @@ void TweenHandle<Self>::Kill(bool complete) {
     state->KillNow(true);
 }
 
-template <class Self>
-void TweenHandle<Self>::Complete() {
+template <class Self> void TweenHandle<Self>::Complete() {
     if (!IsActive() || state->nested)
         return;
     auto keep = state;
@@ -396,7 +385,9 @@ void TweenHandle<Self>::Complete() {
 template class TweenHandle<Tween>;
 template class TweenHandle<Sequence>;
 
-detail::SequenceState* Sequence::Seq() const { return static_cast<detail::SequenceState*>(state.get()); }
+detail::SequenceState* Sequence::Seq() const {
+    return static_cast<detail::SequenceState*>(state.get());
+}
 
 Sequence& Sequence::Add(double time, const std::shared_ptr<detail::TweenState>& child, bool updatesJoinPoint) {
     if (!IsActive())
@@ -423,12 +414,24 @@ Sequence& Sequence::Add(double time, const std::shared_ptr<detail::TweenState>& 
     return *this;
 }
 
-Sequence& Sequence::Append(const Tween& tween) { return IsActive() ? Add(Seq()->duration, tween.State(), true) : *this; }
-Sequence& Sequence::Append(const Sequence& sequence) { return Append(Tween(sequence)); }
-Sequence& Sequence::Join(const Tween& tween) { return IsActive() ? Add(Seq()->joinPoint, tween.State(), false) : *this; }
-Sequence& Sequence::Join(const Sequence& sequence) { return Join(Tween(sequence)); }
-Sequence& Sequence::Insert(float time, const Tween& tween) { return Add(time, tween.State(), true); }
-Sequence& Sequence::Insert(float time, const Sequence& sequence) { return Insert(time, Tween(sequence)); }
+Sequence& Sequence::Append(const Tween& tween) {
+    return IsActive() ? Add(Seq()->duration, tween.State(), true) : *this;
+}
+Sequence& Sequence::Append(const Sequence& sequence) {
+    return Append(Tween(sequence));
+}
+Sequence& Sequence::Join(const Tween& tween) {
+    return IsActive() ? Add(Seq()->joinPoint, tween.State(), false) : *this;
+}
+Sequence& Sequence::Join(const Sequence& sequence) {
+    return Join(Tween(sequence));
+}
+Sequence& Sequence::Insert(float time, const Tween& tween) {
+    return Add(time, tween.State(), true);
+}
+Sequence& Sequence::Insert(float time, const Sequence& sequence) {
+    return Insert(time, Tween(sequence));
+}
 
 Sequence& Sequence::AppendInterval(float seconds) {
     if (IsActive() && !state->started)
@@ -451,7 +454,9 @@ Sequence& Sequence::AppendCallback(std::function<void()> fn) {
     return IsActive() ? AddCallback(Seq()->duration, std::move(fn)) : *this;
 }
 
-Sequence& Sequence::InsertCallback(float time, std::function<void()> fn) { return AddCallback(time, std::move(fn)); }
+Sequence& Sequence::InsertCallback(float time, std::function<void()> fn) {
+    return AddCallback(time, std::move(fn));
+}
 
 Sequence& Sequence::AddCallback(double time, std::function<void()> fn) {
     if (!IsActive() || state->started)

@@ -6,6 +6,8 @@
 // where the previous one ended. When it ends it sets the end value exactly, fires OnComplete, then OnKill, and is
 // forgotten. A Tween is a handle: copies refer to the same tween, and calls on a handle whose tween is gone do
 // nothing. A tween whose target has died (see SetLink) stops silently: no further writes, no callbacks.
+// Delay, loops and SetRelative count only when set before the tween starts; easing and callbacks at any time.
+// Main thread only.
 #include "platform/tween/easing.h"
 
 #include <functional>
@@ -29,8 +31,7 @@ using TweenTarget = const void*;
 // Loop count meaning "until killed".
 inline constexpr int InfiniteLoops = -1;
 
-template <class Self>
-class TweenHandle {
+template <class Self> class TweenHandle {
 public:
     // True while the tween exists: playing, paused or waiting out its delay.
     bool IsActive() const;
@@ -95,7 +96,8 @@ public:
 
 // A timeline of tweens and callbacks. Tweens put into a sequence are driven by it (not by the manager) and
 // its settings (loops, delay, time) rule them. Callbacks fire when the timeline passes their time going forward;
-// children are processed in order of start time, so a long frame still runs them in order.
+// children are processed in order of start time, so a long frame still runs them in order. A yoyo loop plays
+// the children backwards but fires callbacks only on forward passes. Easing does not apply to a whole sequence.
 class Sequence : public TweenHandle<Sequence> {
 public:
     Sequence() = default;

@@ -13,7 +13,9 @@ TweenManager& TweenManager::Get() {
     return manager;
 }
 
-void TweenManager::Add(std::shared_ptr<detail::TweenState> tween) { tweens.push_back(std::move(tween)); }
+void TweenManager::Add(std::shared_ptr<detail::TweenState> tween) {
+    tweens.push_back(std::move(tween));
+}
 
 void TweenManager::Update(float scaledDt, float unscaledDt) {
     const size_t count = tweens.size();

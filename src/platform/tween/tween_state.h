@@ -34,6 +34,11 @@ public:
     bool killed = false;
     // Driven by a sequence rather than by the manager.
     bool nested = false;
+    // Put back to its start; the next Goto runs even to the same time.
+    bool rewound = false;
+
+    // Loop time that means "not begun": the start value, even for a tween of no duration.
+    static constexpr double BeforeStart = -1;
 
     // Delay plus every loop; infinite for endless loops.
     double Span() const {
@@ -58,10 +63,12 @@ public:
 protected:
     // Reads start values; called once, when the tween first starts.
     virtual void Startup() {}
-    // Puts the tween at time `u` (0..duration) of loop `loop`.
+    // Puts the tween at time `u` (0..duration, or BeforeStart) of loop `loop`.
     virtual void ApplyLoop(int loop, double u, bool forward) = 0;
     // Loop `loop` (1 or later) begins while moving forward.
     virtual void OnNewLoop(int loop) {}
+    // Every loop boundary must be walked (callbacks or children depend on it).
+    virtual bool LoopsMatter() const { return bool(onStepComplete); }
     // Progress 0..1 of loop `loop` at time u, with yoyo reversal and the easing applied.
     float EasedProgress(int loop, double u) const;
     // Raw 0..1 progress with yoyo reversal but no easing.
@@ -100,6 +107,7 @@ public:
 protected:
     void ApplyLoop(int loop, double u, bool forward) override;
     void OnNewLoop(int loop) override;
+    bool LoopsMatter() const override { return true; }
     void Startup() override;
 };
 

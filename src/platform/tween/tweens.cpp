@@ -12,18 +12,33 @@ namespace quorrel::Tweens {
 
 namespace {
 
-float Mix(float a, float b, float t) { return a + (b - a) * t; }
-Vector2 Mix(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
-Vector3 Mix(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
-Color Mix(Color a, Color b, float t) { return Lerp(a, b, t); }
+float Mix(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+Vector2 Mix(Vector2 a, Vector2 b, float t) {
+    return a + (b - a) * t;
+}
+Vector3 Mix(Vector3 a, Vector3 b, float t) {
+    return a + (b - a) * t;
+}
+Color Mix(Color a, Color b, float t) {
+    return Lerp(a, b, t);
+}
 
-float Add(float a, float b) { return a + b; }
-Vector2 Add(Vector2 a, Vector2 b) { return a + b; }
-Vector3 Add(Vector3 a, Vector3 b) { return a + b; }
-Color Add(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
+float Add(float a, float b) {
+    return a + b;
+}
+Vector2 Add(Vector2 a, Vector2 b) {
+    return a + b;
+}
+Vector3 Add(Vector3 a, Vector3 b) {
+    return a + b;
+}
+Color Add(Color a, Color b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+}
 
-template <class T>
-class ValueTweenOf : public detail::ValueTween {
+template <class T> class ValueTweenOf : public detail::ValueTween {
 public:
     std::function<T()> get;
     std::function<void(T)> set;
@@ -42,25 +57,27 @@ protected:
     }
 };
 
-template <class T>
-Tween MakeTo(std::function<T()> get, std::function<void(T)> set, T end, float duration) {
-    auto state = std::make_shared<ValueTweenOf<T>>();
+// Fills in the accessors and the duration and hands the tween to the manager.
+template <class State, class Get, class Set>
+Tween Launch(std::shared_ptr<State> state, Get get, Set set, float duration) {
     state->get = std::move(get);
     state->set = std::move(set);
-    state->end = end;
     state->duration = std::max(0.0f, duration);
     return Tween(detail::Register(state));
 }
 
-template <class T>
-Tween MakeFromTo(std::function<void(T)> set, T from, T to, float duration) {
+template <class T> Tween MakeTo(std::function<T()> get, std::function<void(T)> set, T end, float duration) {
     auto state = std::make_shared<ValueTweenOf<T>>();
-    state->set = std::move(set);
+    state->end = end;
+    return Launch(state, std::move(get), std::move(set), duration);
+}
+
+template <class T> Tween MakeFromTo(std::function<void(T)> set, T from, T to, float duration) {
+    auto state = std::make_shared<ValueTweenOf<T>>();
     state->from = from;
     state->end = to;
     state->fixedStart = true;
-    state->duration = std::max(0.0f, duration);
-    return Tween(detail::Register(state));
+    return Launch(state, std::function<T()>(), std::move(set), duration);
 }
 
 // A tween that adds an offset curve to the value it found at start, and puts that value back at the end.
@@ -181,27 +198,21 @@ Tween FromTo(std::function<void(Vector3)> set, Vector3 from, Vector3 to, float d
 Tween Punch(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 punch, float duration, int vibrato,
             float elasticity) {
     auto state = std::make_shared<PunchTween>();
-    state->get = std::move(get);
-    state->set = std::move(set);
     state->punch = punch;
     state->vibrato = vibrato;
     state->elasticity = elasticity;
-    state->duration = std::max(0.0f, duration);
-    return Tween(detail::Register(state));
+    return Launch(state, std::move(get), std::move(set), duration);
 }
 
 Tween Shake(std::function<Vector3()> get, std::function<void(Vector3)> set, float duration, Vector3 strength,
             int vibrato, float randomness, bool fadeOut) {
     auto state = std::make_shared<ShakeTween>();
-    state->get = std::move(get);
-    state->set = std::move(set);
     state->strength = strength;
     state->vibrato = vibrato;
     state->randomness = randomness;
     state->fadeOut = fadeOut;
     state->seed = TweenManager::Get().NextSeed();
-    state->duration = std::max(0.0f, duration);
-    return Tween(detail::Register(state));
+    return Launch(state, std::move(get), std::move(set), duration);
 }
 
 Sequence NewSequence() {

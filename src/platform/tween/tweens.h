@@ -36,9 +36,15 @@ Sequence NewSequence();
 Tween DelayedCall(float delay, std::function<void()> fn, bool unscaled = false);
 
 // Shorthands for the manager.
-inline int Kill(TweenTarget target, bool complete = false) { return TweenManager::Get().Kill(target, complete); }
-inline int Complete(TweenTarget target) { return TweenManager::Get().Complete(target); }
-inline bool IsTweening(TweenTarget target) { return TweenManager::Get().IsTweening(target); }
+inline int Kill(TweenTarget target, bool complete = false) {
+    return TweenManager::Get().Kill(target, complete);
+}
+inline int Complete(TweenTarget target) {
+    return TweenManager::Get().Complete(target);
+}
+inline bool IsTweening(TweenTarget target) {
+    return TweenManager::Get().IsTweening(target);
+}
 
 // The punch and shake curves on their own: offset at progress t (0..1) for a unit punch.
 float PunchCurve(float t, int vibrato, float elasticity);

@@ -16,14 +16,14 @@ Tween FieldTo(Object* object, Access access, Value to, float duration) {
     return Bind(t, object, object);
 }
 
-template <class Object>
-Tween AlphaTo(Object* object, float alpha, float duration) {
-    return FieldTo(object, [](Object& o) -> float& { return o.Colour.a; }, alpha, duration);
+template <class Object> Tween AlphaTo(Object* object, float alpha, float duration) {
+    return FieldTo(
+        object, [](Object& o) -> float& { return o.Colour.a; }, alpha, duration);
 }
 
-template <class Object>
-Tween ColourOf(Object* object, Color to, float duration) {
-    return FieldTo(object, [](Object& o) -> Color& { return o.Colour; }, to, duration);
+template <class Object> Tween ColourOf(Object* object, Color to, float duration) {
+    return FieldTo(
+        object, [](Object& o) -> Color& { return o.Colour; }, to, duration);
 }
 
 // Anchored position through its accessors, one axis or both.
@@ -41,20 +41,32 @@ Tween AnchoredTo(RectTransform* rect, Vector2 to, float duration, bool x, bool y
 
 } // namespace
 
-Tween Fade(Graphic* graphic, float alpha, float duration) { return AlphaTo(graphic, alpha, duration); }
-Tween Fade(CanvasGroup* group, float alpha, float duration) {
-    return FieldTo(group, [](CanvasGroup& g) -> float& { return g.Alpha; }, alpha, duration);
+Tween Fade(Graphic* graphic, float alpha, float duration) {
+    return AlphaTo(graphic, alpha, duration);
 }
-Tween Fade(WorldVisual* visual, float alpha, float duration) { return AlphaTo(visual, alpha, duration); }
+Tween Fade(CanvasGroup* group, float alpha, float duration) {
+    return FieldTo(
+        group, [](CanvasGroup& g) -> float& { return g.Alpha; }, alpha, duration);
+}
+Tween Fade(WorldVisual* visual, float alpha, float duration) {
+    return AlphaTo(visual, alpha, duration);
+}
 
-Tween ColourTo(Graphic* graphic, Color to, float duration) { return ColourOf(graphic, to, duration); }
-Tween ColourTo(WorldVisual* visual, Color to, float duration) { return ColourOf(visual, to, duration); }
+Tween ColourTo(Graphic* graphic, Color to, float duration) {
+    return ColourOf(graphic, to, duration);
+}
+Tween ColourTo(WorldVisual* visual, Color to, float duration) {
+    return ColourOf(visual, to, duration);
+}
 
 Tween Fill(Image* image, float amount, float duration) {
-    return FieldTo(image, [](Image& i) -> float& { return i.FillAmount; }, amount, duration);
+    return FieldTo(
+        image, [](Image& i) -> float& { return i.FillAmount; }, amount, duration);
 }
 
-Tween AnchorPos(RectTransform* rect, Vector2 to, float duration) { return AnchoredTo(rect, to, duration, true, true); }
+Tween AnchorPos(RectTransform* rect, Vector2 to, float duration) {
+    return AnchoredTo(rect, to, duration, true, true);
+}
 Tween AnchorPosX(RectTransform* rect, float to, float duration) {
     return AnchoredTo(rect, {to, 0}, duration, true, false);
 }
@@ -62,13 +74,16 @@ Tween AnchorPosY(RectTransform* rect, float to, float duration) {
     return AnchoredTo(rect, {0, to}, duration, false, true);
 }
 Tween AnchorMin(RectTransform* rect, Vector2 to, float duration) {
-    return FieldTo(rect, [](RectTransform& r) -> Vector2& { return r.AnchorMin; }, to, duration);
+    return FieldTo(
+        rect, [](RectTransform& r) -> Vector2& { return r.AnchorMin; }, to, duration);
 }
 Tween AnchorMax(RectTransform* rect, Vector2 to, float duration) {
-    return FieldTo(rect, [](RectTransform& r) -> Vector2& { return r.AnchorMax; }, to, duration);
+    return FieldTo(
+        rect, [](RectTransform& r) -> Vector2& { return r.AnchorMax; }, to, duration);
 }
 Tween SizeDelta(RectTransform* rect, Vector2 to, float duration) {
-    return FieldTo(rect, [](RectTransform& r) -> Vector2& { return r.SizeDelta; }, to, duration);
+    return FieldTo(
+        rect, [](RectTransform& r) -> Vector2& { return r.SizeDelta; }, to, duration);
 }
 
 } // namespace quorrel::Tweens

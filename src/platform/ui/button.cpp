@@ -19,7 +19,9 @@ void Button::Press() {
         Click();
 }
 
-void Button::Click() { OnClick.Invoke(); }
+void Button::Click() {
+    OnClick.Invoke();
+}
 
 void Button::OnPointerDown(PointerEventData&) {
     if (!IsInteractable())
@@ -33,14 +35,18 @@ void Button::OnPointerUp(PointerEventData&) {
     ApplyState();
 }
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEventData&) {
+    Press();
+}
 
 void Button::OnDisable() {
     pressed = false;
     ApplyState();
 }
 
-void Button::LateUpdate() { ApplyState(); }
+void Button::LateUpdate() {
+    ApplyState();
+}
 
 void Button::ApplyState() {
     Graphic* target = TargetGraphic.Get();

@@ -12,10 +12,7 @@ namespace quorrel {
 
 enum class ButtonTransition { None, ColourTint, SpriteSwap };
 
-class Button : public Component,
-               public IPointerDownHandler,
-               public IPointerUpHandler,
-               public IPointerClickHandler {
+class Button : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
 public:
     bool Interactable = true;
     ButtonTransition Transition = ButtonTransition::ColourTint;

@@ -11,7 +11,9 @@ namespace quorrel {
 
 using Canvases = ComponentRegistry<Canvas>;
 
-Canvas::~Canvas() { Unregister(); }
+Canvas::~Canvas() {
+    Unregister();
+}
 
 void Canvas::OnEnable() {
     if (serial == 0)
@@ -19,10 +21,16 @@ void Canvas::OnEnable() {
     Canvases::Add(this);
 }
 
-void Canvas::OnDisable() { Unregister(); }
-void Canvas::OnDestroy() { Unregister(); }
+void Canvas::OnDisable() {
+    Unregister();
+}
+void Canvas::OnDestroy() {
+    Unregister();
+}
 
-void Canvas::Unregister() { Canvases::Remove(this); }
+void Canvas::Unregister() {
+    Canvases::Remove(this);
+}
 
 float Canvas::ScaleFactor() const {
     if (RenderMode == CanvasRenderMode::WorldSpace)

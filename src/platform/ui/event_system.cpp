@@ -17,8 +17,7 @@ bool StopsRaycasts(const Node* canvasNode) {
     return canvasNode->Parent() && !CanvasGroup::BlocksRaycastsAt(canvasNode->Parent());
 }
 
-template <class Handler>
-Node* FindHandler(Node* from) {
+template <class Handler> Node* FindHandler(Node* from) {
     for (Node* n = from; n; n = n->Parent()) {
         for (Component* c : n->Components())
             if (dynamic_cast<Handler*>(c) && c->IsActiveAndEnabled() && !c->IsDestroying())
@@ -27,8 +26,7 @@ Node* FindHandler(Node* from) {
     return nullptr;
 }
 
-template <class Handler, class Call>
-void Send(Node* node, Call call) {
+template <class Handler, class Call> void Send(Node* node, Call call) {
     if (!node)
         return;
     // Copy: a handler may add or remove components.

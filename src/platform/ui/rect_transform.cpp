@@ -7,9 +7,15 @@ namespace quorrel {
 
 namespace {
 
-Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
-Vector2 Mix(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
-float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
+Vector2 Mul(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+Vector2 Mix(Vector2 a, Vector2 b, Vector2 t) {
+    return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
+}
+float Cross(Vector2 a, Vector2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 } // namespace
 
@@ -90,8 +96,12 @@ void RectTransform::SetSize(Vector2 size) {
     SizeDelta = size - Mul(parent, AnchorMax - AnchorMin);
 }
 
-Vector2 RectTransform::LocalMin() const { return Mul(Pivot, Size()) * -1.0f; }
-Vector2 RectTransform::LocalMax() const { return Mul(Vector2(1, 1) - Pivot, Size()); }
+Vector2 RectTransform::LocalMin() const {
+    return Mul(Pivot, Size()) * -1.0f;
+}
+Vector2 RectTransform::LocalMax() const {
+    return Mul(Vector2(1, 1) - Pivot, Size());
+}
 
 std::array<Vector2, 4> RectTransform::ScreenCorners() const {
     RefreshChain();

@@ -38,9 +38,8 @@ bool ParseColorValue(std::string_view value, Color& out) {
         Color Value;
     };
     static const Named names[] = {
-        {"red", {1, 0, 0}},      {"green", {0, 1, 0}},       {"blue", {0, 0, 1}},
-        {"white", {1, 1, 1}},    {"black", {0, 0, 0}},       {"yellow", {1, 1, 0}},
-        {"orange", {1, 0.5f, 0}}, {"purple", {0.63f, 0.13f, 0.94f}},
+        {"red", {1, 0, 0}},   {"green", {0, 1, 0}},  {"blue", {0, 0, 1}},      {"white", {1, 1, 1}},
+        {"black", {0, 0, 0}}, {"yellow", {1, 1, 0}}, {"orange", {1, 0.5f, 0}}, {"purple", {0.63f, 0.13f, 0.94f}},
     };
     std::string lower = Lower(value);
     for (const Named& n : names) {
@@ -194,7 +193,8 @@ private:
 };
 
 size_t CodePoints(std::string_view s) {
-    return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return size_t(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // Byte length of the first `n` code points of s.

@@ -13,6 +13,9 @@ int InstallTweenHook(Engine& engine) {
 }
 
 UiHookIds InstallUiHooks(Engine& engine) {
+    // A new engine starts with no tweens and no pointer history from an earlier one.
+    TweenManager::Get().Clear();
+    EventSystem::Get().Reset();
     UiHookIds ids;
     ids.Events = engine.AddFrameHook(FramePhase::PreFrame, [] { EventSystem::Get().Process(); });
     ids.Tweens = InstallTweenHook(engine);

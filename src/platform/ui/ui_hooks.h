@@ -10,6 +10,7 @@ struct UiHookIds {
     int Tweens = 0;
 };
 
+// Also forgets every tween and the pointer's state, so a new engine starts clean.
 UiHookIds InstallUiHooks(Engine& engine);
 // Tweens only, for engines without an interface.
 int InstallTweenHook(Engine& engine);

@@ -1,0 +1,225 @@
+// Dragging, merging, swapping, the lowest level the board allows, the trash can and the merge hint.
+#include "board_fixture.h"
+
+#include "board/new_item_unlocked_screen.h"
+#include "board/trash_can_button.h"
+#include "platform/effects/particle_effect.h"
+
+namespace quorrel::testing {
+namespace {
+
+class Merging : public BoardFixture {
+protected:
+    int StarBursts() {
+        int n = 0;
+        for (auto* fx : board->GetNode()->GetComponentsInChildren<ParticleEffect>())
+            n += fx->Kind == EffectKind::StarBurst;
+        return n;
+    }
+};
+
+TEST_F(Merging, TwoEqualTurretsBecomeOneOfTheNextLevelWithItsExperience) {
+    Build();
+    Spawn(0, 2);
+    WeakRef<Merger> dragged(Spawn(1, 2));
+    int experience = int(Player::GlobalData.Experience);
+    Drag(Tile(1).Position(), Tile(0).Position());
+    Seconds(0.5);
+    EXPECT_EQ(Level(0), 3);
+    EXPECT_FALSE(Tile(1).HasOccupant());
+    EXPECT_EQ(board->Mergers.size(), 1u);
+    EXPECT_FALSE(dragged) << "the dragged turret is gone";
+    EXPECT_EQ(int(Player::GlobalData.Experience), experience + Config::Mergers[3].MergeXP);
+    Seconds(1);
+    EXPECT_TRUE(Tile(0).OccupantMerger()->JustMerged);
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f) << "slow motion ends after the drop";
+    EXPECT_EQ(board->LastMerge.Get(), Tile(0).OccupantMerger());
+}
+
+TEST_F(Merging, DropsThatCannotMergeMoveOrSwap) {
+    Build();
+    Spawn(0, 2);
+    Spawn(1, 3);
+    Drag(Tile(0).Position(), Tile(1).Position());
+    EXPECT_EQ(Level(0), 3);
+    EXPECT_EQ(Level(1), 2);
+    EXPECT_EQ(Tile(0).OccupantMerger()->ParentTile, &Tile(0));
+
+    Drag(Tile(1).Position(), Tile(5).Position());
+    EXPECT_FALSE(Tile(1).HasOccupant());
+    EXPECT_EQ(Level(5), 2);
+
+    // Far from every tile it glides home.
+    Drag(Tile(5).Position(), Tile(5).Position() + Vector3(0, 0, -6));
+    Seconds(1);
+    EXPECT_EQ(Level(5), 2);
+    EXPECT_LT((Tile(5).OccupantMerger()->GetNode()->Position() - Tile(5).Position()).Magnitude(), 0.1f);
+}
+
+TEST_F(Merging, LastLevelTurretsRefuseToMergeAndSwap) {
+    Build();
+    int last = int(Config::Mergers.size()) - 1;
+    Merger* a = Spawn(0, last);
+    Merger* b = Spawn(1, last);
+    Drag(Tile(0).Position(), Tile(1).Position());
+    ASSERT_TRUE(feedback->Said("Can't Merge!"));
+    EXPECT_EQ(feedback->Messages.back().Text, "Turrets Max Level");
+    EXPECT_EQ(feedback->Messages.back().Level, FeedbackOutlet::MessageLevel::WARNING);
+    EXPECT_EQ(Tile(0).OccupantMerger(), b);
+    EXPECT_EQ(Tile(1).OccupantMerger(), a);
+    EXPECT_EQ(board->Mergers.size(), 2u);
+}
+
+// The pointer stops on P; a mergeable tile at squared distance d from P competes with an empty tile nearer by.
+TEST_F(Merging, SnappingPrefersMergeableTilesWithinTheirWiderReach) {
+    struct Case {
+        float mergeableSquared;
+        bool expectMerge;
+    };
+    for (const Case& c : std::vector<Case>{{1.9f, true}, {2.1f, false}}) {
+        SCOPED_TRACE(c.mergeableSquared);
+        MapData map = MakeGridMap(22);
+        Vector3 p{0, 0, 3};
+        map.Locations[0].Position = {0, 0, -3};                                // dragged from here
+        map.Locations[1].Position = p + Vector3(std::sqrt(c.mergeableSquared), 0, 0); // same level
+        map.Locations[2].Position = p + Vector3(-0.5f, 0, 0);                  // empty, nearer to P
+        Build(map);
+        Spawn(1, 2);
+        Spawn(0, 2);
+        Drag(Tile(0).Position(), p);
+        Seconds(0.5);
+        if (c.expectMerge) {
+            EXPECT_EQ(Level(1), 3);
+            EXPECT_FALSE(Tile(2).HasOccupant());
+        } else {
+            EXPECT_EQ(Level(1), 2);
+            EXPECT_EQ(Level(2), 2) << "moved to the nearer empty tile";
+        }
+        Destroy(board->GetNode()->Parent());
+        Frames(1);
+    }
+}
+
+TEST_F(Merging, NewLevelsCelebrateOnlyWhenTheyShouldAndNeverForTheSecondLevel) {
+    struct Case {
+        int level;         // of the two merged turrets
+        int highestBefore; // highest merger index the board has seen
+        int animationSeen;
+        bool nonstop;
+        int bursts;
+        bool unlockScreen;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, -1, false, 0, false}, // yields index 1: never
+        {2, 2, -1, false, 1, true},  // new level, never celebrated
+        {2, 2, 5, false, 1, false},  // new on this board, celebrated before
+        {2, 2, -1, true, 1, false},  // non-stop run: the star burst only
+        {2, 4, -1, false, 0, false}, // the board has had the level before
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "level " << c.level << " highest " << c.highestBefore);
+        Player::GlobalData.HighestTurretAnimationSeen = c.animationSeen;
+        BoardHooks::Get().IsPrestigeNonstop = [&c] { return c.nonstop; };
+        VxAnalytics::ClearRecorded();
+        Build();
+        Spawn(0, c.level);
+        Spawn(1, c.level);
+        board->CurrentHighestMerger = c.highestBefore;
+        Tile(0).TryMerge(*Tile(1).OccupantMerger(), true);
+        Seconds(0.4);
+        EXPECT_EQ(Level(0), c.level + 1);
+        EXPECT_EQ(StarBursts(), c.bursts);
+        auto* screen = NewItemUnlockedScreen::TryInstance();
+        EXPECT_EQ(screen != nullptr && screen->IsOpen, c.unlockScreen);
+        bool logged = !VxAnalytics::Recorded().empty() && VxAnalytics::Recorded().back().Name == "highest-turret";
+        EXPECT_EQ(logged, c.unlockScreen);
+        Destroy(board->GetNode()->Parent());
+        Frames(1);
+    }
+}
+
+TEST_F(Merging, UnlockScreenWaitsForTheLevelUpScreen) {
+    bool levelUpOpen = true;
+    BoardHooks::Get().IsLevelUpScreenOpen = [&levelUpOpen] { return levelUpOpen; };
+    Build();
+    auto& screen = NewItemUnlockedScreen::Get();
+    screen.DoUnlockAnimation(Config::Mergers[4]);
+    Frames(30);
+    EXPECT_FALSE(screen.IsOpen);
+    levelUpOpen = false;
+    Frames(2);
+    EXPECT_TRUE(screen.IsOpen);
+    EXPECT_TRUE(screen.IsForcedOpen);
+    EXPECT_EQ(screen.TowerNameText, Config::Mergers[4].DisplayName);
+    screen.Hide();
+    EXPECT_TRUE(screen.IsOpen) << "forced open until the intro has played";
+    Seconds(3);
+    EXPECT_FALSE(screen.IsForcedOpen);
+    EXPECT_FLOAT_EQ(screen.TowerImageScale, 1);
+    screen.Hide();
+    EXPECT_FALSE(screen.IsOpen);
+}
+
+TEST_F(Merging, LowestLevelRisesWithTheHighestOnASmallBoard) {
+    Build(); // 6 tiles, chests do not buy turrets
+    Spawn(0, 0);
+    Spawn(1, 2);
+    Spawn(2, 7);
+    Frames(1);
+    EXPECT_EQ(board->CurrentLowestMerger->Index, 3);
+    EXPECT_EQ(Level(0), 3);
+    EXPECT_EQ(Level(1), 3);
+    EXPECT_EQ(Level(2), 7);
+}
+
+TEST_F(Merging, TrashCanDestroysTheDraggedTurretWithoutReward) {
+    Build();
+    // The HUD updates the trash can every frame, after the board.
+    struct Hud : Component {
+        TrashCanButton* Trash = nullptr;
+        void Update(float) override { Trash->UpdateTrashCan(); }
+    };
+    Node* trashNode = Node::Create("TrashCan");
+    auto* trash = trashNode->AddComponent<TrashCanButton>();
+    trashNode->AddComponent<Hud>()->Trash = trash;
+    Merger* merger = Spawn(0, 3);
+    double money = double(Player::ActiveCurrency().Amount);
+    Input::FeedPointer(ScreenOf(Tile(0).Position()), true);
+    Frames(2);
+    ASSERT_EQ(board->SelectedMerger.Get(), merger);
+    trash->OnPointerEnter();
+    Input::FeedPointer(ScreenOf(Tile(0).Position() + Vector3(0, 0, -7)), false);
+    Frames(2);
+    EXPECT_FALSE(Tile(0).HasOccupant());
+    EXPECT_TRUE(board->Mergers.empty());
+    EXPECT_FALSE(board->SelectedMerger);
+    EXPECT_DOUBLE_EQ(double(Player::ActiveCurrency().Amount), money);
+}
+
+TEST_F(Merging, HintPointsAtOnePairUntilTheNextMerge) {
+    settings().TimeBeforeShowingMergeHint = 2;
+    int shown = 0, hidden = 0;
+    Node* finger = nullptr;
+    BoardHooks::Get().ShowPointerDrag = [&](Node* from, Node* to, int repeats, float scale, float alpha) {
+        ++shown;
+        EXPECT_EQ(repeats, 3);
+        finger = Node::Create("Finger");
+        return finger;
+    };
+    BoardHooks::Get().HidePointer = [&](Node*) { ++hidden; };
+    Build();
+    Spawn(0, 1);
+    Spawn(3, 1);
+    Seconds(1.5);
+    EXPECT_EQ(shown, 0);
+    Seconds(1);
+    EXPECT_EQ(shown, 1);
+    Seconds(5);
+    EXPECT_EQ(shown, 1) << "one hint between two merges";
+    Tile(0).TryMerge(*Tile(3).OccupantMerger(), false);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_TRUE(board->HasMergedSinceLastMergeHint);
+}
+
+} // namespace
+} // namespace quorrel::testing
