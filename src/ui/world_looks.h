@@ -1,0 +1,34 @@
+#pragma once
+// Turns the battle state that objects keep for drawing (health bars, hit flashes, crit rings, the home's bar,
+// supercharge prompts, armed mines, shots) into the shapes the driver draws, once per frame after the game's
+// update.
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/singleton.h"
+
+namespace quorrel {
+
+class WorldLooks : public Singleton<WorldLooks> {
+public:
+    // Seconds a turret's barrel takes to spring back after a shot.
+    static constexpr float RecoilSeconds = 0.12f;
+    // How far it kicks back, in the barrel's local units.
+    static constexpr float RecoilDistance = 0.12f;
+
+    void LateUpdate() override;
+
+private:
+    void PresentEnemies();
+    void PresentHome();
+    void PresentTurrets(float dt);
+    void PresentMines();
+
+    struct Recoil {
+        int64_t Shots = 0;
+        float Time = 0;
+    };
+    std::unordered_map<const void*, Recoil> recoils;
+};
+
+} // namespace quorrel
