@@ -64,6 +64,12 @@ public:
     Node* TapToContinueTextRoot = nullptr;
     std::set<Node*> ActivePointers;
     std::map<Node*, RoutineHandle> DraggingPointers;
+    // Where each drag pointer drags from and to, for tools that follow the tutorial.
+    struct DragPath {
+        WeakRef<Node> From;
+        WeakRef<Node> To;
+    };
+    std::map<Node*, DragPath> DragPaths;
 
     // Dialog.
     void ShowDialog(const std::string& str);

@@ -3,6 +3,7 @@
 // sprays and the tap marker. Each is a singleton of the world scene; animations are tweens and routines.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,8 +116,7 @@ public:
 
     void Start() override;
     void SpawnText(Vector3 position, const std::string& icon, const std::string& text, Color colour);
-    void SpawnText(const std::string& icon, const std::string& text, Vector3 position, Vector3 direction,
-                   Color colour);
+    void SpawnText(const std::string& icon, const std::string& text, Vector3 position, Vector3 direction, Color colour);
     void KillAll();
 };
 
@@ -135,7 +135,7 @@ public:
     int HardMax = 30;
 
     std::vector<std::vector<Node*>> SpritePools;
-    std::vector<std::vector<Node*>*> InUseSpritePools;
+    std::vector<std::shared_ptr<std::vector<Node*>>> InUseSpritePools;
     std::vector<Sequence> ActiveSequences;
 
     void Start() override;
@@ -146,8 +146,21 @@ public:
     void KillAll();
 
 private:
-    Routine WaitForSpray(std::vector<Node*>* list, std::vector<Sequence> sequences, std::function<void()> onComplete);
+    Routine WaitForSpray(std::shared_ptr<std::vector<Node*>> list, std::vector<Sequence> sequences,
+                         std::function<void()> onComplete);
     std::vector<RoutineHandle> waiting;
+};
+
+// The tap marker's own animation: a ring that grows and fades, restarted for every tap.
+class TapMarker : public Component {
+public:
+    static constexpr float Seconds = 0.21f;
+    float Time = 0;
+    void Restart();
+    void Update(float dt) override;
+
+private:
+    void Apply();
 };
 
 class TapEffect : public Singleton<TapEffect> {

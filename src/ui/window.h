@@ -1,9 +1,9 @@
 #pragma once
 // Base of every window of the world scene. The window manager shows and hides it; while it is open it pauses
 // the game and gets a per-frame update.
+#include "platform/node.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/ui_event.h"
-#include "platform/node.h"
 
 namespace quorrel {
 

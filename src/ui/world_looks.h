@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "foundation/vector_types.h"
 #include "platform/singleton.h"
 
 namespace quorrel {
@@ -27,6 +28,8 @@ private:
     struct Recoil {
         int64_t Shots = 0;
         float Time = 0;
+        Vector3 Rest;
+        WeakRef<Node> Barrel;
     };
     std::unordered_map<const void*, Recoil> recoils;
 };

@@ -1,0 +1,129 @@
+#include "ui/world_looks.h"
+
+#include <algorithm>
+
+#include "board/game_board.h"
+#include "board/merger.h"
+#include "combat/enemies.h"
+#include "combat/enemy.h"
+#include "combat/turret_attack.h"
+#include "platform/frame_time.h"
+#include "platform/render/shape_renderer.h"
+
+namespace quorrel {
+
+namespace {
+
+constexpr float BarWidth = 0.8f;
+constexpr float BarDepth = 0.12f;
+
+// The own colour of a model's shape, kept so hit flashes can tint it and return to it.
+class BaseColour : public Component {
+public:
+    Color Colour = Color::White();
+};
+
+// A bar made of a dark track (the node's own shape) and a coloured fill child that shrinks from the right.
+ShapeRenderer* BarFill(Node* bar, float width) {
+    if (!bar)
+        return nullptr;
+    Node* fill = bar->Find("Fill");
+    if (!fill) {
+        auto* track = bar->GetComponent<ShapeRenderer>();
+        if (!track)
+            track = bar->AddComponent<ShapeRenderer>();
+        track->Shape = ShapeKind::Quad;
+        track->Size = {width + 0.06f, 0.01f, BarDepth + 0.06f};
+        track->Colour = {0.08f, 0.08f, 0.1f, 0.85f};
+        track->SortingOrder = 5;
+        fill = bar->CreateChild("Fill");
+        fill->SetLocalPosition({0, 0.01f, 0});
+        auto* shape = fill->AddComponent<ShapeRenderer>();
+        shape->Shape = ShapeKind::Quad;
+        shape->SortingOrder = 6;
+    }
+    return fill->GetComponent<ShapeRenderer>();
+}
+
+void ShowBar(Node* bar, float width, float share, Color colour) {
+    ShapeRenderer* fill = BarFill(bar, width);
+    if (!fill)
+        return;
+    share = std::clamp(share, 0.0f, 1.0f);
+    fill->Size = {width * share, 0.01f, BarDepth};
+    fill->Colour = colour;
+    fill->GetNode()->SetLocalPosition({-width * (1 - share) / 2, 0.01f, 0});
+}
+
+void Tint(Node* model, Color tint) {
+    if (!model)
+        return;
+    for (ShapeRenderer* shape : model->GetComponentsInChildren<ShapeRenderer>(true)) {
+        auto* base = shape->GetComponent<BaseColour>();
+        if (!base) {
+            base = shape->GetNode()->AddComponent<BaseColour>();
+            base->Colour = shape->Colour;
+        }
+        Color c = base->Colour;
+        shape->Colour = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+    }
+}
+
+} // namespace
+
+void WorldLooks::LateUpdate() {
+    PresentEnemies();
+    PresentHome();
+    PresentTurrets(Time::DeltaTime());
+}
+
+void WorldLooks::PresentEnemies() {
+    Enemies* enemies = Enemies::TryInstance();
+    if (!enemies)
+        return;
+    for (Enemy* enemy : enemies->ActiveEnemies) {
+        if (!enemy || !enemy->Alive)
+            continue;
+        ShowBar(enemy->HealthBarCanvas, BarWidth, enemy->HealthBarWidth, enemy->HealthBarColour);
+        Tint(enemy->MeshParent, enemy->MaterialColour);
+        if (enemy->CritRing)
+            if (auto* ring = enemy->CritRing->GetComponent<ShapeRenderer>())
+                ring->Colour.a = enemy->CritRingAlpha;
+        if (enemy->BurningIndicator && enemy->BurningIndicator->ActiveSelf() != enemy->BurningShown)
+            enemy->BurningIndicator->SetActive(enemy->BurningShown);
+    }
+}
+
+void WorldLooks::PresentHome() {
+    Enemies* enemies = Enemies::TryInstance();
+    if (!enemies || !enemies->TownHallHealthBar)
+        return;
+    ShowBar(enemies->TownHallHealthBar, 1.4f, enemies->HomeHealthBarWidth, enemies->HomeHealthBarColour);
+}
+
+void WorldLooks::PresentTurrets(float dt) {
+    GameBoard* board = GameBoard::TryInstance();
+    if (!board)
+        return;
+    for (Merger* merger : board->Mergers) {
+        auto* attack = merger ? dynamic_cast<TurretAttack*>(merger->Combat) : nullptr;
+        Node* barrel = merger && merger->Visual ? merger->Visual->Barrel : nullptr;
+        if (!attack || !barrel)
+            continue;
+        Recoil& recoil = recoils[barrel];
+        if (recoil.Barrel.Get() != barrel) {
+            recoil = Recoil{attack->ShotsFired(), 0, barrel->LocalPosition(), WeakRef<Node>(barrel)};
+        }
+        if (attack->ShotsFired() != recoil.Shots) {
+            recoil.Shots = attack->ShotsFired();
+            recoil.Time = RecoilSeconds;
+        }
+        recoil.Time = std::max(0.0f, recoil.Time - dt);
+        float kick = RecoilDistance * (recoil.Time / RecoilSeconds);
+        barrel->SetLocalPosition(recoil.Rest - Vector3(0, 0, kick));
+    }
+    if (recoils.size() > 4 * board->Mergers.size() + 16)
+        recoils.clear();
+}
+
+} // namespace quorrel

@@ -1,0 +1,38 @@
+#include <cstdio>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "analytics/vx_analytics.h"
+#include "scenarios/tutorial_player.h"
+
+namespace quorrel::testing {
+namespace {
+
+std::vector<std::string> MainStatuses() {
+    std::vector<std::string> statuses;
+    for (const auto& e : VxAnalytics::Recorded())
+        if (e.Name == "tutorial_step" && e.Parameters.at("step") == "main")
+            statuses.push_back(e.Parameters.at("status"));
+    return statuses;
+}
+
+TEST(TutorialOpeningScenario, PointerInputAloneCompletesTheOpening) {
+    TempFolder folder;
+    VxAnalytics::ClearRecorded();
+    TutorialPlayer player(folder.Path());
+    player.Boot();
+    std::string error;
+    ASSERT_TRUE(player.Host().RunStartup(600, &error)) << error;
+    ASSERT_TRUE(player.PlayOpening(6000)) << "stuck after" << player.Script();
+    std::vector<std::string> expected = {"started", "1", "2", "3", "4", "5", "7", "8", "complete"};
+    if (!GameSettings::Instance().EnableChestBuysTurret)
+        expected.insert(expected.begin() + 6, "6");
+    if (GameSettings::Instance().OriginalPath)
+        expected.insert(expected.end() - 1, "9");
+    EXPECT_EQ(MainStatuses(), expected);
+    std::printf("script:%s\n", player.Script().c_str());
+}
+
+} // namespace
+} // namespace quorrel::testing

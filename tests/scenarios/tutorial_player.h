@@ -1,0 +1,189 @@
+#pragma once
+// A player that follows the opening tutorial with the pointer only, the way a person would: it taps the control
+// or chest the finger points at, drags along the drag finger and presses the chest button while its hand shows.
+// Every gesture is fed as scheduled pointer input, and the same schedule can be handed to the windowed game.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "board/game_board.h"
+#include "config/game_settings.h"
+#include "core/game_host.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/ui/rect_transform.h"
+#include "progression/player.h"
+#include "tutorial/lead_tutorial.h"
+#include "tutorial/tutorial_manager.h"
+#include "ui/game_ui.h"
+#include "ui/loading_overlay.h"
+#include "ui/vx_button.h"
+#include "ui/window_manager.h"
+
+namespace quorrel::testing {
+
+struct Gesture {
+    bool Drag = false;
+    Vector2 From, To;
+    int64_t Frame = 0;
+    // The command-line form understood by the screenshot tool.
+    std::string Argument() const {
+        char text[128];
+        if (Drag)
+            std::snprintf(text, sizeof text, "--drag %.0f,%.0f,%.0f,%.0f@%lld", From.x, From.y, To.x, To.y,
+                          static_cast<long long>(Frame));
+        else
+            std::snprintf(text, sizeof text, "--click %.0f,%.0f@%lld", From.x, From.y, static_cast<long long>(Frame));
+        return text;
+    }
+};
+
+class TutorialPlayer {
+public:
+    // The screenshot tool's drag length and the pause after each gesture.
+    static constexpr int DragSteps = 24;
+    static constexpr int Settle = 20;
+
+    explicit TutorialPlayer(const std::string& saveDir) {
+        options.SaveDir = saveDir;
+        options.SimulatedClock = true;
+        options.AdPlaySeconds = 0;
+        options.Seed = 1;
+    }
+
+    GameOptions options;
+    std::vector<Gesture> Gestures;
+
+    void Boot() {
+        host = std::make_unique<GameHost>(options);
+        host->Boot();
+        CreateLoadingOverlay();
+    }
+
+    GameHost& Host() { return *host; }
+
+    // One frame, with the pointer input scheduled for it.
+    void Step() {
+        int64_t frame = host->Frames() + 1;
+        auto [first, last] = feeds.equal_range(frame);
+        for (auto it = first; it != last; ++it)
+            Input::FeedPointer(it->second.first, it->second.second);
+        host->Step();
+    }
+
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i)
+            Step();
+    }
+
+    void Click(Vector2 at) {
+        int64_t frame = host->Frames() + 1;
+        Gestures.push_back({false, at, at, frame});
+        feeds.insert({frame, {at, true}});
+        feeds.insert({frame + 2, {at, false}});
+        Run(2 + Settle);
+    }
+
+    void Drag(Vector2 from, Vector2 to) {
+        int64_t frame = host->Frames() + 1;
+        Gestures.push_back({true, from, to, frame});
+        feeds.insert({frame, {from, true}});
+        for (int i = 1; i <= DragSteps; ++i)
+            feeds.insert({frame + i, {from + (to - from) * (float(i) / DragSteps), true}});
+        feeds.insert({frame + DragSteps + 1, {to, false}});
+        Run(DragSteps + 1 + Settle);
+    }
+
+    static Vector2 OnScreen(const Node* node) {
+        if (auto* rect = node->GetComponent<RectTransform>())
+            return rect->ScreenPosition();
+        Camera* camera = Camera::Main();
+        return camera ? camera->WorldToScreen(node->Position()) : Vector2{};
+    }
+
+    // One step of following the tutorial; false when nothing asks for the player yet.
+    bool Act() {
+        TutorialManager* tutorial = TutorialManager::TryInstance();
+        GameUI* ui = GameUI::TryInstance();
+        if (!tutorial || !ui)
+            return false;
+        if (WindowManager* windows = WindowManager::TryInstance())
+            for (Window* window : windows->Windows)
+                if (window->IsOpen) {
+                    if (window->IsForcedOpen || !window->CloseButton)
+                        return false;
+                    Click(OnScreen(window->CloseButton->GetNode()));
+                    return true;
+                }
+        for (Node* pointer : tutorial->ActivePointers)
+            if (pointer->GetComponent<RectTransform>()) {
+                Click(OnScreen(pointer));
+                return true;
+            }
+        for (auto& [pointer, path] : tutorial->DragPaths)
+            if (path.From && path.To) {
+                Drag(OnScreen(path.From.Get()), OnScreen(path.To.Get()));
+                return true;
+            }
+        for (Node* pointer : tutorial->ActivePointers)
+            if (!tutorial->DragPaths.contains(pointer) && pointer->Parent()) {
+                Click(OnScreen(pointer->Parent()));
+                return true;
+            }
+        Node* hand = ui->BoxButtonTutorialHand;
+        if (hand && hand->ActiveInHierarchy() && ui->BoxButtonRoot) {
+            Click(OnScreen(ui->BoxButtonRoot));
+            return true;
+        }
+        return false;
+    }
+
+    // Follows the tutorial until it is complete or `maxFrames` have run; true when complete.
+    bool PlayOpening(int64_t maxFrames) {
+        while (host->Frames() < maxFrames) {
+            if (Player::GlobalData.TutorialCompleted)
+                return true;
+            if (!Act())
+                Step();
+        }
+        return Player::GlobalData.TutorialCompleted;
+    }
+
+    std::string Script() const {
+        std::string out;
+        for (const Gesture& g : Gestures)
+            out += " " + g.Argument();
+        return out;
+    }
+
+private:
+    std::unique_ptr<GameHost> host;
+    std::multimap<int64_t, std::pair<Vector2, bool>> feeds;
+};
+
+// A fresh folder under the temp folder, removed with the object.
+class TempFolder {
+public:
+    TempFolder() {
+        std::random_device entropy;
+        path = std::filesystem::temp_directory_path() /
+               ("quorrel-test-" + std::to_string(entropy()) + "-" + std::to_string(entropy()));
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string Path() const { return path.string(); }
+    std::string File(const std::string& name) const { return (path / name).string(); }
+
+private:
+    std::filesystem::path path;
+};
+
+} // namespace quorrel::testing
