@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "config/data_check.h"
+#include "board/map_data.h"
 #include "config/data_files.h"
 #include "foundation/log_stream.h"
 
@@ -11,7 +12,7 @@ using quorrel::NamedDataChecker;
 
 // Checkers of further packaged files run after the sheets and settings; the map files join here.
 std::vector<NamedDataChecker> ExtraCheckers() {
-    return {};
+    return {{"maps", quorrel::MapFiles::CheckPackagedMaps}};
 }
 
 int RunCheckData(const std::vector<std::string>& args) {

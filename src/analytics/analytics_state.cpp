@@ -58,6 +58,8 @@ void AnalyticsState::Fill(AnalyticsParameters& p) {
     }
 }
 
-void AnalyticsState::Install() { VxAnalytics::SetStateFiller(Fill); }
+void AnalyticsState::Install() {
+    VxAnalytics::SetStateFiller(Fill);
+}
 
 } // namespace quorrel

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "analytics/analytics_catalogue.h"
 #include "analytics/vx_analytics.h"
 #include "board/game_board.h"
 #include "combat/enemies.h"
@@ -75,7 +76,8 @@ std::string RoundTracking::ToCsv() const {
 
 bool RoundTracking::WriteResults() const {
     int prestige = Player::WorldData->PrestigeCount;
-    std::filesystem::path folder = OutputFolder.empty() ? std::filesystem::path(".") : std::filesystem::path(OutputFolder);
+    std::filesystem::path folder =
+        OutputFolder.empty() ? std::filesystem::path(".") : std::filesystem::path(OutputFolder);
     std::filesystem::path file = folder / ("Rounds-P" + std::to_string(prestige) + ".csv");
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (out)
@@ -106,7 +108,7 @@ void AudioAnalytic::LogAudioAnalytic(int round) {
     } catch (const std::exception& e) {
         Vx::LogWarning("Unable to get system audio level %", e.what());
     }
-    VxAnalytics::LogEvent("Audio-Round",
+    VxAnalytics::LogEvent(std::string(AnalyticsCatalogue::AudioRound),
                           {{"round", std::to_string(round)}, {"game-state", gameState}, {"system-state", systemState}});
 }
 

@@ -1,5 +1,7 @@
 #include "analytics/vx_analytics.h"
 
+#include "analytics/analytics_catalogue.h"
+
 #include <deque>
 #include <exception>
 
@@ -64,7 +66,7 @@ void VxAnalytics::LogEvent(const std::string& name) {
 }
 
 void VxAnalytics::LogAdOffered(const std::string& source, const std::string& id) {
-    LogEvent("reward-ad-offered", AnalyticsParameters{{"source", source}, {"id", id}});
+    LogEvent(std::string(AnalyticsCatalogue::RewardAdOffered), AnalyticsParameters{{"source", source}, {"id", id}});
 }
 
 void VxAnalytics::SetSink(Sink newSink) {

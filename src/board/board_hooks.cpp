@@ -7,6 +7,8 @@ BoardHooks& BoardHooks::Get() {
     return hooks;
 }
 
-void BoardHooks::Reset() { Get() = BoardHooks{}; }
+void BoardHooks::Reset() {
+    Get() = BoardHooks{};
+}
 
 } // namespace quorrel

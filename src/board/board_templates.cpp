@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "board/game_board.h"
 #include "board/ground_tile.h"
@@ -54,12 +55,12 @@ void BuildGroundTile(Node& root) {
     auto* collider = root.AddComponent<BoxCollider>();
     collider->Size = {1, 0.2f, 1};
     tile->TileGraphic = ShapeChild(root, "TileGraphic", ShapeKind::Quad, {0.94f, 0.02f, 0.94f}, Color::White(), 0);
-    tile->TileImage = ShapeChild(root, "TileImage", ShapeKind::Ring, {0.8f, 0.02f, 0.8f}, Hex("#C0503A"), 1,
-                                 {0, 0.01f, 0});
+    tile->TileImage =
+        ShapeChild(root, "TileImage", ShapeKind::Ring, {0.8f, 0.02f, 0.8f}, Hex("#C0503A"), 1, {0, 0.01f, 0});
     tile->MergingTileImage =
         ShapeChild(root, "MergingTileImage", ShapeKind::Quad, {0.8f, 0.02f, 0.8f}, Hex("#FFFFFF40"), 1, {0, 0.01f, 0});
-    tile->GlowSprite = ShapeChild(root, "Glow", ShapeKind::Circle, {1.1f, 0.02f, 1.1f}, Hex("#FFF2A000"), 2,
-                                  {0, 0.02f, 0});
+    tile->GlowSprite =
+        ShapeChild(root, "Glow", ShapeKind::Circle, {1.1f, 0.02f, 1.1f}, Hex("#FFF2A000"), 2, {0, 0.02f, 0});
     tile->MergeGuideSprite =
         ShapeChild(root, "MergeGuide", ShapeKind::Ring, {1.0f, 0.02f, 1.0f}, Hex("#FFFFFF00"), 3, {0, 0.03f, 0});
     Node* mark = root.CreateChild("ExclamationMark");
@@ -91,8 +92,8 @@ void BuildBox(Node& root, const char* colour, const char* mark) {
     auto* shape = box->Image->GetComponent<ShapeRenderer>();
     shape->Label = mark;
     shape->Outline = {true, Hex("#2B1B0E"), 0.04f};
-    box->Outline = ShapeChild(root, "Outline", ShapeKind::Ring, {0.85f, 0.02f, 0.85f}, Hex("#FFFFFF90"), 4,
-                              {0, 0.02f, 0});
+    box->Outline =
+        ShapeChild(root, "Outline", ShapeKind::Ring, {0.85f, 0.02f, 0.85f}, Hex("#FFFFFF90"), 4, {0, 0.02f, 0});
 }
 
 void BuildMerger(Node& root) {
@@ -110,11 +111,10 @@ void BuildMerger(Node& root) {
 
 // Turret levels differ by the shape of the head and its number, never by colour alone.
 void BuildTower(Node& root, int level) {
-    static const ShapeKind heads[] = {ShapeKind::Triangle, ShapeKind::Quad,    ShapeKind::Pentagon,
-                                      ShapeKind::Hexagon,  ShapeKind::Diamond, ShapeKind::Star,
-                                      ShapeKind::Cross,    ShapeKind::Circle};
-    static const char* tiers[] = {"#7FA7D9", "#6FCF97", "#F2C94C", "#F2994A", "#EB5757", "#BB6BD9", "#56CCF2",
-                                  "#E0E0E0"};
+    static const ShapeKind heads[] = {ShapeKind::Triangle, ShapeKind::Quad, ShapeKind::Pentagon, ShapeKind::Hexagon,
+                                      ShapeKind::Diamond,  ShapeKind::Star, ShapeKind::Cross,    ShapeKind::Circle};
+    static const char* tiers[] = {"#7FA7D9", "#6FCF97", "#F2C94C", "#F2994A",
+                                  "#EB5757", "#BB6BD9", "#56CCF2", "#E0E0E0"};
     int index = level - 1;
     auto* visual = root.AddComponent<TowerVisual>();
     visual->LevelIndex = index;
@@ -126,8 +126,8 @@ void BuildTower(Node& root, int level) {
     headShape->Points = 5 + index / int(std::size(heads));
     headShape->Outline = {true, Color::Black(), 0.04f};
     visual->Head = head;
-    visual->Barrel = ShapeChild(*head, "Barrel", ShapeKind::Box, {0.12f, 0.12f, 0.42f}, Hex("#333333"), 7,
-                                {0, 0.05f, 0.3f});
+    visual->Barrel =
+        ShapeChild(*head, "Barrel", ShapeKind::Box, {0.12f, 0.12f, 0.42f}, Hex("#333333"), 7, {0, 0.05f, 0.3f});
 }
 
 void BuildEffect(Node& root, const char* kind, float duration, const char* colour) {
@@ -204,8 +204,12 @@ GameBoard* BoardTemplates::BuildMap(Node& root, const MapData& map) {
     return board;
 }
 
-void BoardTemplates::AddMapHook(MapHook hook) { MapHooks().push_back(std::move(hook)); }
-void BoardTemplates::ClearMapHooks() { MapHooks().clear(); }
+void BoardTemplates::AddMapHook(MapHook hook) {
+    MapHooks().push_back(std::move(hook));
+}
+void BoardTemplates::ClearMapHooks() {
+    MapHooks().clear();
+}
 
 void BoardTemplates::Register(const std::string& dataDir, const std::vector<std::string>& worldIds) {
     Templates::Register("Board/GroundTile", BuildGroundTile);
@@ -222,7 +226,14 @@ void BoardTemplates::Register(const std::string& dataDir, const std::vector<std:
         std::snprintf(path, sizeof path, "Towers/Turret_%02d", level);
         Templates::Register(path, [level](Node& root) { BuildTower(root, level); });
     }
-    for (const std::string& id : worldIds) {
+    std::vector<std::string> ids = worldIds;
+    if (ids.empty()) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(dataDir) / "maps", ec))
+            if (entry.path().extension() == ".json")
+                ids.push_back(entry.path().stem().string());
+    }
+    for (const std::string& id : ids) {
         Templates::Register("Maps/" + id, [dataDir, id](Node& root) {
             const MapData* map = MapFiles::Cached(dataDir, id);
             Vx::Assert(map != nullptr, "No usable map for world " + id);

@@ -19,7 +19,8 @@ public:
     static constexpr int TowerModelCount = 99;
     static constexpr int GroundTileLayer = 8;
 
-    // Registers every board template, and a map template for each world id whose file is under dataDir.
+    // Registers every board template, and a map template for each world id (every map file under dataDir's
+    // maps/ folder when the list is empty).
     static void Register(const std::string& dataDir, const std::vector<std::string>& worldIds);
 
     // Builds a map under `root`: the board with its locations, plane and background. The map hooks then add

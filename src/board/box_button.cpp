@@ -30,16 +30,13 @@ double ShopCost(const MergerDefinition& defn) {
 } // namespace
 
 const MergerDefinition& BoxButton::GetPurchaseTurret() {
-    GameBoard* board = GameBoard::Instance();
-    int h = int(board->CurrentHighestMerger);
-    return GameBoard::MergerAt(h - 1 > 0 ? (h - 1) / 2 : 0);
+    return GameBoard::MergerAt(GameBoard::Instance()->PurchaseTurretIndex());
 }
 
 void BoxButton::Initialize() {
     const auto& settings = GameSettings::Instance();
     BuyVariant = settings.EnableChestBuysTurret;
-    TimeOfNextChestSpawn =
-        BuyVariant ? VxTime::GetTime() + FirstFreeChestDelay : std::numeric_limits<double>::max();
+    TimeOfNextChestSpawn = BuyVariant ? VxTime::GetTime() + FirstFreeChestDelay : std::numeric_limits<double>::max();
 }
 
 void BoxButton::OnBoxButtonClicked() {
@@ -110,6 +107,8 @@ void BoxButton::UpdateBoxButton() {
     }
 }
 
-void BoxButton::OnDestroy() { punch.Kill(); }
+void BoxButton::OnDestroy() {
+    punch.Kill();
+}
 
 } // namespace quorrel

@@ -38,13 +38,8 @@ double ProcessStat(Stat stat, double value) {
     return modifiers ? modifiers->ProcessStat(stat, value) : value;
 }
 
-int LastMergerIndex() { return int(Config::Mergers.size()) - 1; }
-
-const MergerDefinition* FindMerger(const std::string& id) {
-    for (const auto& defn : Config::Mergers)
-        if (defn.ID == id)
-            return &defn;
-    return nullptr;
+int LastMergerIndex() {
+    return int(Config::Mergers.size()) - 1;
 }
 
 // Rounds to the nearest whole number, halves to the even neighbour.
@@ -63,6 +58,13 @@ int RoundHalfToEven(double value) {
 const MergerDefinition& GameBoard::MergerAt(int index) {
     Vx::Assert(!Config::Mergers.empty(), "no merger definitions");
     return Config::Mergers[size_t(std::clamp(index, 0, LastMergerIndex()))];
+}
+
+const MergerDefinition* GameBoard::FindMerger(const std::string& id) {
+    for (const auto& defn : Config::Mergers)
+        if (defn.ID == id)
+            return &defn;
+    return nullptr;
 }
 
 int GameBoard::StartingTiles() const {
@@ -181,7 +183,8 @@ GameBoard::Location GameBoard::GetPosition(int index) const {
     if (index < 0 || index >= int(GameboardLocations.size()))
         return location;
     Node* marker = GameboardLocations[size_t(index)];
-    Vx::Assert(marker != nullptr, "Was not able to find index " + std::to_string(index) + " in the gameboard transforms");
+    Vx::Assert(marker != nullptr,
+               "Was not able to find index " + std::to_string(index) + " in the gameboard transforms");
     location.LocalPosition = marker->LocalPosition();
     location.LocalScale = marker->LocalScale();
     location.Definition = marker->GetComponent<GroundTileDefinition>();
@@ -377,11 +380,11 @@ void GameBoard::UpdateDrag() {
 void GameBoard::SelectMerger(Merger* merger) {
     bool pickingUp = merger != nullptr;
     timeScaleTween.Kill();
-    timeScaleTween = Tweens::To([] { return Time::TimeScale(); },
-                                [](float v) { Time::SetTimeScale(Paused() ? 0.0f : v); },
-                                pickingUp ? SlowMotionTimeScale : 1.0f, pickingUp ? 0.75f : 1.25f)
-                         .SetEase(Ease::OutCirc)
-                         .SetUpdate(true);
+    timeScaleTween =
+        Tweens::To([] { return Time::TimeScale(); }, [](float v) { Time::SetTimeScale(Paused() ? 0.0f : v); },
+                   pickingUp ? SlowMotionTimeScale : 1.0f, pickingUp ? 0.75f : 1.25f)
+            .SetEase(Ease::OutCirc)
+            .SetUpdate(true);
     if (Background) {
         Color tint = Color::White();
         if (pickingUp)
@@ -495,7 +498,7 @@ MergerBox* GameBoard::TrySpawnMergerBox(const MergerDefinition* merger, MergerSp
         }
     }
     if (settings.EnableChestBuysTurret) {
-        int lowest = std::clamp(BoxButtonTurretIndex() - settings.SpawnedChestLevelOffset, 0, LastMergerIndex());
+        int lowest = std::clamp(PurchaseTurretIndex() - settings.SpawnedChestLevelOffset, 0, LastMergerIndex());
         if (merger->Index < lowest)
             merger = &MergerAt(lowest);
     } else {
@@ -508,9 +511,9 @@ MergerBox* GameBoard::TrySpawnMergerBox(const MergerDefinition* merger, MergerSp
     return box;
 }
 
-int GameBoard::BoxButtonTurretIndex() const {
+int GameBoard::PurchaseTurretIndex() const {
     int h = int(CurrentHighestMerger);
-    return h - 1 > 0 ? MergerAt((h - 1) / 2).Index : MergerAt(0).Index;
+    return MergerAt(h - 1 > 0 ? (h - 1) / 2 : 0).Index;
 }
 
 void GameBoard::QueueSpawnMergerBox(const MergerDefinition& merger, MergerSpawnSource source) {

@@ -123,8 +123,7 @@ public:
     void OnBeforeSave();
 
     // The first object of kind T under the pointer, skipping exceptFor.
-    template <class T>
-    T* GetThingUnderCursor(int layerMask, const Component* exceptFor = nullptr);
+    template <class T> T* GetThingUnderCursor(int layerMask, const Component* exceptFor = nullptr);
 
     // Picking up (a merger) or putting down (null).
     void SelectMerger(Merger* merger);
@@ -143,6 +142,8 @@ public:
     void UpdatePassiveBoxEarning(float deltaTime);
     bool OpenBoxOrOfferUpgrade(MergerBox& box);
     const MergerDefinition& GetPresentMerger() const;
+    // Index of the turret the HUD's buy button offers: half the level below the highest.
+    int PurchaseTurretIndex() const;
     void OpenAllMergerBoxes();
 
     // Area weapons (run by the map's BoardCombat).
@@ -152,8 +153,10 @@ public:
     void RegenerateMines();
     void UpdateSlowZones();
 
-    // The definition a world's sheet index names; clamped into the table.
+    // The definition at a level index, clamped into the table.
     static const MergerDefinition& MergerAt(int index);
+    // The definition with that ID, or null.
+    static const MergerDefinition* FindMerger(const std::string& id);
 
     void OnDestroy() override;
 
@@ -169,15 +172,12 @@ private:
     int StartingTiles() const;
     // The physics layer tiles and plot markers are put on: the lowest bit of GroundTileLayer.
     int GroundTileLayerIndex() const;
-    // Index of the turret the box button offers.
-    int BoxButtonTurretIndex() const;
 
     Tween timeScaleTween;
     Tween tintTween;
 };
 
-template <class T>
-T* GameBoard::GetThingUnderCursor(int layerMask, const Component* exceptFor) {
+template <class T> T* GameBoard::GetThingUnderCursor(int layerMask, const Component* exceptFor) {
     int count = CastPointer(layerMask);
     for (int i = 0; i < count; ++i) {
         Node* node = hits[size_t(i)].GetNode();

@@ -27,19 +27,14 @@
 namespace quorrel {
 namespace {
 
-const MergerDefinition* FindMerger(const std::string& id) {
-    for (const auto& defn : Config::Mergers)
-        if (defn.ID == id)
-            return &defn;
-    return nullptr;
-}
-
 bool NonstopRun() {
     auto& hook = BoardHooks::Get().IsPrestigeNonstop;
     return hook && hook();
 }
 
-std::string HashText(const void* object) { return std::to_string(reinterpret_cast<uintptr_t>(object) & 0x7fffffff); }
+std::string HashText(const void* object) {
+    return std::to_string(reinterpret_cast<uintptr_t>(object) & 0x7fffffff);
+}
 
 // The star burst above a tile: fades in, spins to (90, 720, 0) at constant speed, fades out, then goes.
 void SpawnStarBurst(Node* parent, Vector3 at) {
@@ -64,14 +59,22 @@ void SpawnStarBurst(Node* parent, Vector3 at) {
 
 } // namespace
 
-Vector3 GroundTile::Position() const { return GetNode()->Position(); }
-Vector3 GroundTile::LocalScale() const { return GetNode()->LocalScale(); }
+Vector3 GroundTile::Position() const {
+    return GetNode()->Position();
+}
+Vector3 GroundTile::LocalScale() const {
+    return GetNode()->LocalScale();
+}
 Vector3 GroundTile::TopPositionWorld() const {
     return TopPosition ? TopPosition->Position() : Position() + Vector3(0, 1, 0);
 }
 
-Merger* GroundTile::OccupantMerger() const { return dynamic_cast<Merger*>(Occupant); }
-MergerBox* GroundTile::OccupantBox() const { return dynamic_cast<MergerBox*>(Occupant); }
+Merger* GroundTile::OccupantMerger() const {
+    return dynamic_cast<Merger*>(Occupant);
+}
+MergerBox* GroundTile::OccupantBox() const {
+    return dynamic_cast<MergerBox*>(Occupant);
+}
 
 void GroundTile::Initialize(int index, Vector3 position, int totalTiles, GroundTileDefinition* definition) {
     Definition = definition;
@@ -112,7 +115,7 @@ void GroundTile::RestoreOccupant(int index, int totalTiles) {
             SpawnBox(*lowest, MergerSpawnSource::DEFAULT);
         break;
     case OccupantKind::Box: {
-        const MergerDefinition* merger = FindMerger(code.MergerId);
+        const MergerDefinition* merger = GameBoard::FindMerger(code.MergerId);
         if (!merger) {
             Vx::LogWarning("Couldn't find definition for boxed occupant % on tile %", code.MergerId, index);
             break;
@@ -318,8 +321,8 @@ void GroundTile::CompleteMerge(Merger* merger, Merger* other, bool animate, bool
             }
             SpawnStarBurst(nullptr, TopPositionWorld());
         }
-        FeedbackOutlet::Current().FloatingText(otherPosition, "<sprite name=Experience> " + std::to_string(newDefn.MergeXP),
-                                               "#6FB3FF");
+        FeedbackOutlet::Current().FloatingText(
+            otherPosition, "<sprite name=Experience> " + std::to_string(newDefn.MergeXP), "#6FB3FF");
         if (auto& spray = BoardHooks::Get().EarnExperienceAnimation)
             spray(newDefn.MergeXP, otherPosition);
         FeedbackOutlet::Current().Puff(otherPosition, Vector3::One());
@@ -405,7 +408,7 @@ Merger* GroundTile::SpawnMerger(const std::string& id) {
         ClearOccupant();
         Destroy(old->GetNode());
     }
-    const MergerDefinition* defn = FindMerger(id);
+    const MergerDefinition* defn = GameBoard::FindMerger(id);
     if (!defn) {
         Vx::LogError("Couldn't find definition for occupant type " + id);
         return nullptr;

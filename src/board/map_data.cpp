@@ -1,5 +1,6 @@
 #include "board/map_data.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -8,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/config.h"
+#include "config/csv.h"
 #include "foundation/vx.h"
 
 namespace quorrel {
@@ -25,7 +28,9 @@ std::string Join(const std::string& path, const std::string& member) {
     return path.empty() ? member : path + "." + member;
 }
 
-std::string Indexed(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+std::string Indexed(const std::string& path, size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
 
 class Reader {
 public:
@@ -136,10 +141,26 @@ private:
 MapData ParseMap(const Json& root, Reader& r) {
     r.RequireObject(root, "(top level)");
     r.WarnUnknown(root, "",
-                  {"Id", "BackgroundColour", "PathColour", "TileColour", "CameraHeight", "OrthographicSize",
-                   "PlanePosition", "Locations", "EnemyMovementBehaviour", "EnemyMovementDirection",
-                   "BreachEnemySpeedModifier", "EnemySpawnPoints", "Points", "TargettableZone", "HomeZone",
-                   "RoundLevelHardCoding", "Mines", "SlowZones", "Flags", "Hero"});
+                  {"Id",
+                   "BackgroundColour",
+                   "PathColour",
+                   "TileColour",
+                   "CameraHeight",
+                   "OrthographicSize",
+                   "PlanePosition",
+                   "Locations",
+                   "EnemyMovementBehaviour",
+                   "EnemyMovementDirection",
+                   "BreachEnemySpeedModifier",
+                   "EnemySpawnPoints",
+                   "Points",
+                   "TargettableZone",
+                   "HomeZone",
+                   "RoundLevelHardCoding",
+                   "Mines",
+                   "SlowZones",
+                   "Flags",
+                   "Hero"});
     MapData map;
     map.Id = r.Text(root, "", "Id");
     map.BackgroundColour = r.Colour(root, "", "BackgroundColour");
@@ -288,6 +309,36 @@ std::vector<std::string> MapFiles::CheckMaps(const std::string& dataDir, const s
     return problems;
 }
 
+std::vector<std::string> MapFiles::CheckPackagedMaps(const std::string& dataDir) {
+    std::vector<std::string> ids;
+    // The packaged Worlds sheet says which maps must exist; the loaded tables or the files present stand in
+    // when that sheet cannot be read (check-data names its problems).
+    std::ifstream sheet(std::filesystem::path(dataDir) / "sheets" / "Worlds.csv", std::ios::binary);
+    if (sheet) {
+        std::stringstream text;
+        text << sheet.rdbuf();
+        try {
+            for (const WorldDefinition& world : CSV::LoadSheet<WorldDefinition>(text.str(), "Worlds"))
+                ids.push_back(world.Id);
+        } catch (const std::exception&) {
+            ids.clear();
+        }
+    }
+    if (ids.empty())
+        for (const WorldDefinition& world : Config::Worlds)
+            ids.push_back(world.Id);
+    if (ids.empty()) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(dataDir) / "maps", ec))
+            if (entry.path().extension() == ".json")
+                ids.push_back(entry.path().stem().string());
+        std::sort(ids.begin(), ids.end());
+        if (ids.empty())
+            return {"maps/: no map files under " + (std::filesystem::path(dataDir) / "maps").string()};
+    }
+    return CheckMaps(dataDir, ids);
+}
+
 const MapData* MapFiles::Cached(const std::string& dataDir, const std::string& worldId) {
     std::string path = PathFor(dataDir, worldId);
     auto it = Cache().find(path);
@@ -301,6 +352,8 @@ const MapData* MapFiles::Cached(const std::string& dataDir, const std::string& w
     return &Cache().find(path)->second;
 }
 
-void MapFiles::ClearCache() { Cache().clear(); }
+void MapFiles::ClearCache() {
+    Cache().clear();
+}
 
 } // namespace quorrel

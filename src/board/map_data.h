@@ -110,6 +110,9 @@ public:
 
     // Loads the map of every world id; returns one message per bad or missing map (empty when all are sound).
     static std::vector<std::string> CheckMaps(const std::string& dataDir, const std::vector<std::string>& worldIds);
+    // The map of every world of the loaded configuration, or of every file under maps/ when none is loaded;
+    // fits the data checker of check-data.
+    static std::vector<std::string> CheckPackagedMaps(const std::string& dataDir);
 
     // The maps read so far, by world id; Load fills it so each file is read once per run.
     static const MapData* Cached(const std::string& dataDir, const std::string& worldId);

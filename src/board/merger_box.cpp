@@ -92,7 +92,9 @@ void MergerBox::FinishOpening() {
     smoke->SetRotation(Quaternion::LookRotation(-towardsCamera, Vector3::Forward()));
 }
 
-void MergerBox::StartWiggle() { StartRoutine(Wiggle()); }
+void MergerBox::StartWiggle() {
+    StartRoutine(Wiggle());
+}
 
 Routine MergerBox::Wiggle() {
     Node* node = GetNode();

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "board/board_window.h"
-#include "platform/singleton.h"
 #include "platform/routine.h"
+#include "platform/singleton.h"
 
 namespace quorrel {
 

@@ -35,7 +35,9 @@ namespace OccupantCodes {
 
 // Null and the empty text both mean an empty tile.
 OccupantCode Parse(const std::optional<std::string>& entry);
-inline OccupantCode Parse(const std::string& entry) { return Parse(std::optional<std::string>(entry)); }
+inline OccupantCode Parse(const std::string& entry) {
+    return Parse(std::optional<std::string>(entry));
+}
 
 // "box:{id}:{source}" with the source's name.
 std::string BoxCode(std::string_view mergerId, MergerSpawnSource source);

@@ -21,7 +21,9 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 }
 
 // Plots priced at 0 or less are free; a negative price must not read as a refusal to spend.
-double PriceOf(const GroundTileData& row) { return std::max(row.Cost, 0.0); }
+double PriceOf(const GroundTileData& row) {
+    return std::max(row.Cost, 0.0);
+}
 
 } // namespace
 
@@ -48,7 +50,9 @@ void PurchasableGroundTile::StartArrowBounce(float pause) {
                  .SetLink([life = Arrow->LifeToken()] { return life->Alive; });
 }
 
-void PurchasableGroundTile::OnDestroy() { bounce.Kill(); }
+void PurchasableGroundTile::OnDestroy() {
+    bounce.Kill();
+}
 
 PurchaseGroundTileWindow& PurchaseGroundTileWindow::Get() {
     if (PurchaseGroundTileWindow* window = TryInstance())

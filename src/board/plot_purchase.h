@@ -4,9 +4,9 @@
 #include <string>
 
 #include "board/board_window.h"
-#include "platform/singleton.h"
 #include "config/definitions.h"
 #include "platform/node.h"
+#include "platform/singleton.h"
 #include "platform/tween/tween.h"
 
 namespace quorrel {

@@ -8,7 +8,9 @@
 
 namespace quorrel {
 
-void TrashCanButton::Awake() { Shrink(); }
+void TrashCanButton::Awake() {
+    Shrink();
+}
 
 void TrashCanButton::OnPointerEnter() {
     GameBoard* board = GameBoard::TryInstance();
@@ -39,22 +41,16 @@ void TrashCanButton::UpdateTrashCan() {
     JustLeft = false;
 }
 
-void TrashCanButton::Grow() {
-    look.Kill();
-    WeakRef<TrashCanButton> self(this);
-    look = Tweens::NewSequence()
-               .Append(Tweens::To([this] { return Opacity; }, [this](float v) { Opacity = v; }, 1, 0.4f))
-               .Join(Tweens::To([this] { return Scale; }, [this](float v) { Scale = v; }, 1.3f, 0.4f))
-               .SetUpdate(true)
-               .SetLink([self] { return bool(self); });
-}
+void TrashCanButton::Grow() { TweenLook(1, 1.3f, 0.4f); }
 
-void TrashCanButton::Shrink() {
+void TrashCanButton::Shrink() { TweenLook(0.5f, 1, 0.25f); }
+
+void TrashCanButton::TweenLook(float opacity, float scale, float duration) {
     look.Kill();
     WeakRef<TrashCanButton> self(this);
     look = Tweens::NewSequence()
-               .Append(Tweens::To([this] { return Opacity; }, [this](float v) { Opacity = v; }, 0.5f, 0.25f))
-               .Join(Tweens::To([this] { return Scale; }, [this](float v) { Scale = v; }, 1, 0.25f))
+               .Append(Tweens::To([this] { return Opacity; }, [this](float v) { Opacity = v; }, opacity, duration))
+               .Join(Tweens::To([this] { return Scale; }, [this](float v) { Scale = v; }, scale, duration))
                .SetUpdate(true)
                .SetLink([self] { return bool(self); });
 }

@@ -2,12 +2,13 @@
 // The HUD's trash can: releasing a dragged merger over it destroys the merger, without refund.
 #include "platform/node.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/pointer_events.h"
 
 namespace quorrel {
 
 class Merger;
 
-class TrashCanButton : public Component {
+class TrashCanButton : public Component, public IPointerEnterHandler, public IPointerExitHandler {
 public:
     static constexpr const char* ObjectName = "TrashCan";
 
@@ -21,12 +22,15 @@ public:
     void Awake() override;
     void OnPointerEnter();
     void OnPointerExit();
+    void OnPointerEnter(PointerEventData&) override { OnPointerEnter(); }
+    void OnPointerExit(PointerEventData&) override { OnPointerExit(); }
     // Every frame, from the HUD.
     void UpdateTrashCan();
 
 private:
     void Grow();
     void Shrink();
+    void TweenLook(float opacity, float scale, float duration);
     Tween look;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analytics/analytics_catalogue.h"
 #include "analytics/vx_analytics.h"
 #include "board/board_hooks.h"
 #include "board/game_board.h"
@@ -27,7 +28,9 @@ std::string CoinString() {
     return "<sprite name=" + Player::ActiveCurrency().ID + ">";
 }
 
-std::string PriceText(double price) { return CoinString() + " " + Vx::FormatDouble(price, 4, 2, "", false); }
+std::string PriceText(double price) {
+    return CoinString() + " " + Vx::FormatDouble(price, 4, 2, "", false);
+}
 
 // "{0:P1}": a percentage with one decimal.
 std::string PercentText(double ratio) {
@@ -67,8 +70,8 @@ int LowestIndex() {
 namespace ShopPrices {
 
 double GetCurrentShopCost(const MergerDefinition& definition) {
-    double price = definition.ShopCostBeforeModifiers(CombatContext::World(), CombatContext::Settings(),
-                                                      NumPurchased(definition));
+    double price =
+        definition.ShopCostBeforeModifiers(CombatContext::World(), CombatContext::Settings(), NumPurchased(definition));
     return CombatContext::ProcessStat(Stat::SHOP_PRICE_MODIFIER, price);
 }
 
@@ -129,7 +132,7 @@ void PurchaseMergerEntry::UpdateUI() {
 void PurchaseMergerEntry::GemPurchaseState() {
     IsGemPurchase = true;
     ButtonLook = Look::Gem;
-    CostText = Vx::MakeLogString("<sprite index=5> {0}", Definition ? Definition->GemCost : 0);
+    CostText = "<sprite index=5> " + std::to_string(Definition ? Definition->GemCost : 0);
 }
 
 void PurchaseMergerEntry::AdPurchaseState() {
@@ -146,7 +149,7 @@ void PurchaseMergerEntry::Press() {
     if (!shop->Purchase(*Definition, ad, IsGemPurchase))
         return;
     AnalyticsParameters parameters{{"turret-id", Definition->ID}, {"cost", ad ? "AD" : DoubleToText(price)}};
-    VxAnalytics::LogEvent("turret-purchased", parameters);
+    VxAnalytics::LogEvent(std::string(AnalyticsCatalogue::TurretPurchased), parameters);
 }
 
 void TurretShop::Open() {
@@ -198,7 +201,7 @@ void TurretShop::OnShow() {
 
     LoggedOfferedAd = false;
     WatchedRewardAd = false;
-    VxAnalytics::LogEvent("turret-shop-opened");
+    VxAnalytics::LogEvent(std::string(AnalyticsCatalogue::TurretShopOpened));
 }
 
 void TurretShop::UpdateIfOpen(float dt) {

@@ -10,7 +10,6 @@
 
 namespace quorrel {
 
-
 class Mine : public Component {
 public:
     float DetectionRadius = 1;

@@ -41,7 +41,9 @@ void BoardWeapons::CreateFromMap(const MapData& map) {
     }
 }
 
-void BoardWeapons::AddMissile(Missile* missile) { Missiles.push_back(missile); }
+void BoardWeapons::AddMissile(Missile* missile) {
+    Missiles.push_back(missile);
+}
 
 void BoardWeapons::RemoveMissile(Missile* missile) {
     auto found = std::find(Missiles.begin(), Missiles.end(), missile);

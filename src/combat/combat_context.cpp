@@ -6,21 +6,24 @@
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
 #include "platform/frame_time.h"
+#include "platform/node.h"
 #include "progression/player.h"
 
 namespace quorrel::CombatContext {
 
 const WorldDefinition& World() {
-    // The world of a scene never changes, so the lookup is kept until the id or the table changes.
-    static std::string cachedId;
+    // Asked many times a frame: the lookup is kept until the world record (set with the world id) or the table
+    // changes.
+    static const PlayerWorldData* cachedRecord = nullptr;
     static const WorldDefinition* cached = nullptr;
     static const WorldDefinition* cachedTable = nullptr;
     static size_t cachedTableSize = 0;
-    const std::string& id = Player::WorldId;
-    if (!cached || id != cachedId || Config::Worlds.data() != cachedTable || Config::Worlds.size() != cachedTableSize ||
-        cached->Id != id) {
+    const PlayerWorldData* record = Player::WorldData.get();
+    if (!cached || record != cachedRecord || Config::Worlds.data() != cachedTable ||
+        Config::Worlds.size() != cachedTableSize) {
+        const std::string& id = Player::WorldId;
         cached = Config::IsWorld(id) ? &Config::GetWorld(id) : nullptr;
-        cachedId = id;
+        cachedRecord = record;
         cachedTable = Config::Worlds.data();
         cachedTableSize = Config::Worlds.size();
     }
@@ -28,23 +31,58 @@ const WorldDefinition& World() {
     return *cached;
 }
 
-const GameSettings& Settings() { return GameSettings::Instance(); }
+const GameSettings& Settings() {
+    return GameSettings::Instance();
+}
 
 double ProcessStat(Stat stat, double value) {
     const Modifiers* modifiers = Modifiers::TryInstance();
     return modifiers ? modifiers->ProcessStat(stat, value) : value;
 }
 
-double Now() { return VxTime::GetTime(); }
+double Now() {
+    return VxTime::GetTime();
+}
 
-float GameClock() { return static_cast<float>(Time::GameTime()); }
+float GameClock() {
+    return static_cast<float>(Time::GameTime());
+}
 
-bool InBreachGameplay() { return Player::GlobalData.BreachTestGroup == BreachTestGroup::BreachGameplay; }
+bool InBreachGameplay() {
+    return Player::GlobalData.BreachTestGroup == BreachTestGroup::BreachGameplay;
+}
 
-bool TutorialCompleted() { return Player::GlobalData.TutorialCompleted; }
+bool TutorialCompleted() {
+    return Player::GlobalData.TutorialCompleted;
+}
 
-int RoundNumber() { return Player::WorldData->RoundNumber; }
+int RoundNumber() {
+    return Player::WorldData->RoundNumber;
+}
 
-void SetRoundNumber(int round) { Player::WorldData->RoundNumber = round; }
+void SetRoundNumber(int round) {
+    Player::WorldData->RoundNumber = round;
+}
+
+void PlaceAt(Node& node, const Vector3& world) {
+    Node* parent = node.Parent();
+    if (!parent) {
+        node.SetLocalPosition(world);
+        return;
+    }
+    const Matrix4x4& m = parent->LocalToWorldMatrix();
+    static const Matrix4x4 identity = Matrix4x4::Identity();
+    bool isIdentity = true;
+    for (int c = 0; c < 4 && isIdentity; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (m.m[c][r] != identity.m[c][r]) {
+                isIdentity = false;
+                break;
+            }
+    if (isIdentity)
+        node.SetLocalPosition(world);
+    else
+        node.SetPosition(world);
+}
 
 } // namespace quorrel::CombatContext

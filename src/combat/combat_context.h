@@ -4,6 +4,8 @@
 
 namespace quorrel {
 
+class Node;
+struct Vector3;
 struct WorldDefinition;
 struct GameSettings;
 struct PlayerWorldData;
@@ -23,6 +25,9 @@ bool InBreachGameplay();
 bool TutorialCompleted();
 int RoundNumber();
 void SetRoundNumber(int round);
+// Moves a node to a world position; cheap when its parent sits at the origin unrotated and unscaled, as the
+// map's containers do.
+void PlaceAt(Node& node, const Vector3& world);
 
 } // namespace CombatContext
 } // namespace quorrel

@@ -9,8 +9,6 @@ namespace {
 constexpr double HeroLevelOneDamage = 6.787094;
 } // namespace
 
-double DamagePerShot(int index) { return (std::pow(2.0, index) * 4 + 5) * 0.5; }
-
 float HeroBaseShotDamage(int heroLevel) {
     float b = std::pow(2.0f, static_cast<float>(heroLevel) / 10.0f + 1.0f);
     return (b * 4.0f + 5.0f) * 0.5f;
@@ -20,18 +18,8 @@ double HeroDamageRatio(int heroLevel) {
     return (std::pow(2.0, heroLevel / 10.0 + 1) * 4 + 5) * 0.5 / HeroLevelOneDamage;
 }
 
-double ShopPrice(double shopCost, double worldMultiplier, double globalMultiplier, double worldScaling,
-                 double coefficientModifier, int numPurchased) {
-    return shopCost * worldMultiplier * globalMultiplier * std::pow(worldScaling + coefficientModifier, numPurchased);
-}
-
 double HeroUpgradeCost(double worldScaling, double worldMultiplier, int heroLevel) {
     return std::pow(worldScaling, heroLevel) * worldMultiplier * 5;
-}
-
-float AngleBetweenDegrees(float a, float b) {
-    float d = std::fmod(std::fabs(a - b), 360.0f);
-    return d > 180.0f ? 360.0f - d : d;
 }
 
 } // namespace quorrel::CombatFormulas

@@ -13,12 +13,16 @@ std::shared_ptr<FeedbackOutlet>& CurrentFeedback() {
 }
 } // namespace
 
-AdOutlet& AdOutlet::Current() { return *CurrentAds(); }
+AdOutlet& AdOutlet::Current() {
+    return *CurrentAds();
+}
 void AdOutlet::SetCurrent(std::shared_ptr<AdOutlet> outlet) {
     CurrentAds() = outlet ? std::move(outlet) : std::make_shared<AdOutlet>();
 }
 
-FeedbackOutlet& FeedbackOutlet::Current() { return *CurrentFeedback(); }
+FeedbackOutlet& FeedbackOutlet::Current() {
+    return *CurrentFeedback();
+}
 void FeedbackOutlet::SetCurrent(std::shared_ptr<FeedbackOutlet> outlet) {
     CurrentFeedback() = outlet ? std::move(outlet) : std::make_shared<FeedbackOutlet>();
 }

@@ -67,7 +67,8 @@ public:
 
     virtual ~FeedbackOutlet() = default;
 
-    virtual void PlaySound(const std::string& clip, float basePitch = 1, PitchVariation variation = PitchVariation::None) {}
+    virtual void PlaySound(const std::string& clip, float basePitch = 1,
+                           PitchVariation variation = PitchVariation::None) {}
     virtual void Haptic(HapticPulse pulse) {}
     virtual void ShowMessage(MessageLevel level, const std::string& title, const std::string& text = "") {}
     virtual void Explosion(Vector3 position, Vector3 scale) {}

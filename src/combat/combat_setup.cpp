@@ -1,20 +1,27 @@
 #include "combat/combat_setup.h"
 
+#include "analytics/analytics_state.h"
+#include "analytics/round_tracking.h"
 #include "board/board_hooks.h"
 #include "board/board_templates.h"
 #include "board/game_board.h"
 #include "board/map_data.h"
+#include "board/turret_shop.h"
 #include "combat/animation_triggers.h"
 #include "combat/board_weapons.h"
 #include "combat/boss_ad_badge.h"
-#include "combat/combat_pool.h"
 #include "combat/enemies.h"
 #include "combat/enemy.h"
 #include "combat/hero_dude.h"
+#include "combat/map_spawner.h"
 #include "combat/missile.h"
+#include "combat/supercharge.h"
 #include "combat/turret_attack.h"
 #include "combat/wave_text.h"
 #include "config/config.h"
+#include "config/game_settings.h"
+#include "core/game_hooks.h"
+#include "core/object_pool.h"
 #include "platform/input.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/templates.h"
@@ -55,14 +62,16 @@ void BuildEnemy(Node& root) {
 
 // Enemy kinds are told apart by shape; bosses are drawn larger by their scale.
 void BuildEnemyModel(Node& root, size_t kind) {
-    static const ShapeKind shapes[] = {ShapeKind::Sphere, ShapeKind::Capsule, ShapeKind::Diamond,
-                                       ShapeKind::Pentagon, ShapeKind::Star, ShapeKind::Hexagon};
+    static const ShapeKind shapes[] = {ShapeKind::Sphere,   ShapeKind::Capsule, ShapeKind::Diamond,
+                                       ShapeKind::Pentagon, ShapeKind::Star,    ShapeKind::Hexagon};
     static const char* colours[] = {"#7FBF3F", "#BF3F3F", "#3F7FBF", "#BF8F3F", "#8F3FBF", "#3FBFAF"};
     AddShape(root, shapes[kind % std::size(shapes)], {0.6f, 0.6f, 0.6f}, colours[kind % std::size(colours)]);
     root.AddComponent<AnimationTriggers>();
 }
 
-void BuildMissile(Node& root, float speed) { root.AddComponent<Missile>()->Speed = speed; }
+void BuildMissile(Node& root, float speed) {
+    root.AddComponent<Missile>()->Speed = speed;
+}
 
 void BuildMissileLook(Node& root, const char* colour) {
     AddShape(root, ShapeKind::Sphere, {0.18f, 0.18f, 0.18f}, colour);
@@ -99,17 +108,63 @@ void BuildSpawner(Node& mapRoot, const MapData& map) {
 }
 
 void AddCombatToMap(Node& mapRoot, GameBoard& board, const MapData& map) {
-    mapRoot.AddComponent<CombatPool>();
+    if (!ObjectPool::TryInstance())
+        mapRoot.AddComponent<ObjectPool>();
     Node* weaponsNode = mapRoot.CreateChild("Weapons");
     auto* weapons = weaponsNode->AddComponent<BoardWeapons>();
     weapons->CreateFromMap(map);
     board.Combat = weapons;
     BuildSpawner(mapRoot, map);
-    BuildHero(mapRoot, map);
+    if (GameSettings::Instance().HeroEnabled)
+        BuildHero(mapRoot, map);
     if (!WaveText::TryInstance())
         mapRoot.CreateChild("WaveText")->AddComponent<WaveText>();
     if (!RoundDisplay::TryInstance())
         mapRoot.CreateChild("RoundDisplay")->AddComponent<RoundDisplay>();
+}
+
+// The world scene's controller of type T, made on a node of its own when the scene has none.
+template <class T> T& FindOrCreate(const char* name) {
+    if (T* found = T::TryInstance())
+        return *found;
+    return *Node::Create(name)->AddComponent<T>();
+}
+
+void InstallGameHooks() {
+    GameHooks& hooks = GameHooks::Get();
+    hooks.InitializeMap = [] {
+        FindOrCreate<WaveText>("WaveText");
+        FindOrCreate<RoundDisplay>("RoundDisplay");
+        FindOrCreate<TurretShop>("TurretShop");
+        FindOrCreate<MapSpawner>("MapSpawner").Initialize();
+    };
+    hooks.InitializeRoundTracking = [] { FindOrCreate<RoundTracking>("RoundTracking").Initialize(); };
+    hooks.InitializeSupercharging = [] { FindOrCreate<SuperchargingManager>("SuperchargingManager").Initialize(); };
+    hooks.InitializeHero = [] {
+        if (HeroDude* hero = HeroDude::TryInstance())
+            hero->Initialize();
+    };
+    hooks.UpdateHero = [](float dt) {
+        if (HeroDude* hero = HeroDude::TryInstance())
+            hero->UpdateHeroDude(dt);
+    };
+    hooks.UpdateEnemies = [](float dt) {
+        if (Enemies* enemies = Enemies::TryInstance())
+            enemies->UpdateEnemies(dt);
+    };
+    hooks.TrackRounds = [](float dt) {
+        if (RoundTracking* tracking = RoundTracking::TryInstance())
+            tracking->Play(dt);
+    };
+    hooks.StartPrestigeNonstop = [](int spawnCount) {
+        if (Enemies* enemies = Enemies::TryInstance())
+            enemies->StartPrestigeNonstop(spawnCount);
+    };
+    hooks.ShopCost = [](int mergerIndex) {
+        if (mergerIndex < 0 || size_t(mergerIndex) >= Config::Mergers.size())
+            return 0.0;
+        return ShopPrices::GetCurrentShopCost(Config::Mergers[size_t(mergerIndex)]);
+    };
 }
 
 } // namespace
@@ -126,13 +181,16 @@ void CombatSetup::RegisterTemplates() {
     });
     if (!Templates::Has("Board/Missile"))
         Templates::Register("Board/Missile", [](Node& root) { BuildMissileLook(root, "#FFF1A8"); });
-    size_t kind = 0;
-    for (const auto& definition : Config::Enemies) {
-        std::string path = "Enemies/" + definition.AssetPath;
-        if (definition.AssetPath.empty() || Templates::Has(path))
+    RegisterEnemyModels();
+}
+
+void CombatSetup::RegisterEnemyModels() {
+    for (size_t kind = 0; kind < Config::Enemies.size(); ++kind) {
+        const std::string& asset = Config::Enemies[kind].AssetPath;
+        std::string path = "Enemies/" + asset;
+        if (asset.empty() || Templates::Has(path))
             continue;
-        size_t index = kind++;
-        Templates::Register(path, [index](Node& root) { BuildEnemyModel(root, index); });
+        Templates::Register(path, [kind](Node& root) { BuildEnemyModel(root, kind); });
     }
 }
 
@@ -140,10 +198,17 @@ void CombatSetup::Install() {
     RegisterTemplates();
     MergerCombat::Factory() = [](Merger& merger) -> MergerCombat* { return TurretAttack::AttachTo(merger); };
     BoardTemplates::AddMapHook(AddCombatToMap);
-    BoardHooks::Get().HeroTryShoot = [] {
+    BoardHooks& board = BoardHooks::Get();
+    board.HeroTryShoot = [] {
         if (HeroDude* hero = HeroDude::TryInstance())
             hero->TryShoot(Input::PointerPosition());
     };
+    board.CountMerge = [] {
+        if (RoundTracking* tracking = RoundTracking::TryInstance())
+            tracking->CurrentRound.MergesToComplete += 1;
+    };
+    InstallGameHooks();
+    AnalyticsState::Install();
 }
 
 } // namespace quorrel

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "analytics/analytics_catalogue.h"
 #include "analytics/round_tracking.h"
 #include "analytics/vx_analytics.h"
 #include "board/game_board.h"
@@ -12,6 +13,7 @@
 #include "combat/boss_ad_badge.h"
 #include "combat/combat_context.h"
 #include "combat/combat_outlets.h"
+#include "combat/combat_setup.h"
 #include "combat/enemy.h"
 #include "combat/modifiers.h"
 #include "combat/wave_text.h"
@@ -29,7 +31,9 @@ namespace quorrel {
 
 namespace {
 
-const char* BoolText(bool value) { return value ? "True" : "False"; }
+const char* BoolText(bool value) {
+    return value ? "True" : "False";
+}
 
 // Pieces of a comma-separated setting, untrimmed, as the settings sheet writes them.
 std::vector<std::string> SplitCommas(const std::string& text) {
@@ -60,7 +64,9 @@ bool TryParseInvariantFloat(const std::string& piece, float& out) {
     return error == std::errc() && end == last;
 }
 
-FeedbackOutlet& Feedback() { return FeedbackOutlet::Current(); }
+FeedbackOutlet& Feedback() {
+    return FeedbackOutlet::Current();
+}
 
 const StatBonuses* KickstartBonuses() {
     auto found = Config::StatBonuses.find("kickstart");
@@ -87,9 +93,13 @@ void Enemies::ConfigureFromMap(const MapData& map) {
     HomeZoneScale = map.HomeZone.Scale;
 }
 
-const WorldDefinition& Enemies::World() const { return CombatContext::World(); }
+const WorldDefinition& Enemies::World() const {
+    return CombatContext::World();
+}
 
-bool Enemies::InBreachGameplay() const { return CombatContext::InBreachGameplay(); }
+bool Enemies::InBreachGameplay() const {
+    return CombatContext::InBreachGameplay();
+}
 
 void Enemies::Initialize() {
     const GameSettings& settings = CombatContext::Settings();
@@ -98,8 +108,8 @@ void Enemies::Initialize() {
         for (size_t i = 0; i < pieces.size(); ++i) {
             float value = 0;
             if (!TryParseInvariantFloat(pieces[i], value)) {
-                Vx::LogError("Failed to parse round level modification from remote settings: RoundLevel: {0}, "
-                             "String: {1}",
+                Vx::LogError("Failed to parse round level modification from remote settings: RoundLevel: %, "
+                             "String: %",
                              int(i + 1), pieces[i]);
                 continue;
             }
@@ -122,6 +132,7 @@ void Enemies::Initialize() {
     TargettableRect = GroundRect::Centred(TargettableZonePosition, TargettableZoneScale);
     HomeRect = GroundRect::Centred(HomeZonePosition, HomeZoneScale);
 
+    CombatSetup::RegisterEnemyModels();
     for (const auto& definition : Config::Enemies) {
         if (enemyAssetCache.count(definition.AssetPath))
             continue;
@@ -148,11 +159,17 @@ const std::vector<std::string>* Enemies::ModelTemplatesFor(const std::string& as
     return found == enemyAssetCache.end() ? nullptr : &found->second;
 }
 
-int Enemies::CurrentRoundNumber() const { return CombatContext::RoundNumber(); }
+int Enemies::CurrentRoundNumber() const {
+    return CombatContext::RoundNumber();
+}
 
-int Enemies::RoundOrOverride() const { return CurrentRoundOverride > 0 ? CurrentRoundOverride : CurrentRoundNumber(); }
+int Enemies::RoundOrOverride() const {
+    return CurrentRoundOverride > 0 ? CurrentRoundOverride : CurrentRoundNumber();
+}
 
-int Enemies::RoundLevel() const { return WaveFormulas::RoundLevel(RoundOrOverride(), World().RoundDifficultyStep); }
+int Enemies::RoundLevel() const {
+    return WaveFormulas::RoundLevel(RoundOrOverride(), World().RoundDifficultyStep);
+}
 
 int Enemies::CalculateEnemyCount(int roundOverride) const {
     int round = roundOverride > 0 ? roundOverride : CurrentRoundNumber();
@@ -179,7 +196,9 @@ double Enemies::CalculateCurrentEnemyHealth() const {
     return CombatContext::ProcessStat(Stat::ENEMY_HEALTH, CalculateRawEnemyHealth());
 }
 
-double Enemies::CalculateMonsterReward() const { return CalculateRawEnemyHealth() * 0.4 * World().GoldMultiplier; }
+double Enemies::CalculateMonsterReward() const {
+    return CalculateRawEnemyHealth() * 0.4 * World().GoldMultiplier;
+}
 
 GemReward Enemies::CalculateGemReward(int roundOverride) const {
     int round = roundOverride < 1 ? CurrentRoundNumber() : roundOverride;
@@ -297,7 +316,7 @@ void Enemies::SpawnNext() {
                 break;
             }
         if (!bossDefinition && !availableRoundEnemies.empty()) {
-            // Without a boss kind the strongest stand-in is the first kind of the round.
+            // Without a boss kind the round's first kind stands in, so the boss round keeps its boss.
             Vx::LogError("No enemy of round % can be a boss; the first kind stands in", CurrentRoundNumber());
             bossDefinition = availableRoundEnemies.front();
         }
@@ -314,14 +333,11 @@ void Enemies::SpawnNext() {
                             canvas->Enemy = EnemyRef(enemy);
                     }
                 }
-                AnalyticsParameters parameters{{"source", "BossAd"}, {"id", ""}};
-                VxAnalytics::LogEvent("reward-ad-offered", parameters);
+                VxAnalytics::LogAdOffered("BossAd", "");
             } else {
                 SpawnEnemy(*bossDefinition, health, 1.35f);
             }
         }
-    } else {
-        Vx::Assert(false, "wasn't boss or miniboss wave");
     }
     IsSpawning = false;
 }
@@ -344,7 +360,7 @@ Enemy* Enemies::SpawnEnemy(const EnemyDefinition& definition, double healthOverr
         Vx::Assert(enemy != nullptr, "Enemy template has no Enemy");
     }
     Node* node = enemy->GetNode();
-    node->SetPosition(position);
+    enemy->SetPosition(position);
     node->SetActive(true);
     node->Name = "Enemy_" + std::to_string(spawned);
     double health = healthOverride < 0 ? CalculateCurrentEnemyHealth() : healthOverride;
@@ -377,7 +393,8 @@ void Enemies::UpdateHomeHealthBar(float dt) {
         HomeHealthBarShown = false;
     } else {
         HomeHealthBarShown = true;
-        HomeHealthBarColour = ratio > 0.5f ? Color(0, 1, 0) : (ratio > 0.25f ? Color(1, 0.92f, 0.016f) : Color(1, 0, 0));
+        HomeHealthBarColour =
+            ratio > 0.5f ? Color(0, 1, 0) : (ratio > 0.25f ? Color(1, 0.92f, 0.016f) : Color(1, 0, 0));
         float t = std::clamp(dt * 10, 0.0f, 1.0f);
         HomeHealthBarWidth += (ratio - HomeHealthBarWidth) * t;
     }
@@ -459,9 +476,9 @@ void Enemies::BotGameLoop(float dt) {
     lossesRequired = 2;
 }
 
-void Enemies::StartPrestigeNonstop(int oldRound) {
+void Enemies::StartPrestigeNonstop(int spawnCount) {
     IsPrestigeNonstop = true;
-    PrestigeSpawnCount = oldRound / 2;
+    PrestigeSpawnCount = spawnCount;
     Feedback().SetNonstopLook(true);
     BeginNextRound();
 }
@@ -485,8 +502,7 @@ void Enemies::AnnounceRound() {
         ShowWave(&WaveText::MiniBossText, &WaveText::MiniBossColour);
     } else if (!IsPrestigeNonstop) {
         if (WaveText* wave = WaveText::TryInstance())
-            wave->ShowMessage(Vx::MakeLogString("{0} {1}", wave->NewWaveText, CurrentRoundNumber()),
-                              wave->NewWaveColour);
+            wave->ShowMessage(wave->NewWaveText + " " + std::to_string(CurrentRoundNumber()), wave->NewWaveColour);
     }
 }
 
@@ -495,7 +511,8 @@ Routine Enemies::LoseRoundSequence() {
         Vector3 home = TownHallParent->LocalPosition();
         for (double shaken = 0; shaken < 0.75; shaken += Time::DeltaTime()) {
             float fade = 1.0f;
-            TownHallParent->SetLocalPosition(home + Vector3(0.2f * fade * VxRandom::Cosmetic().Range(-1.0f, 1.0f), 0, 0));
+            TownHallParent->SetLocalPosition(home +
+                                             Vector3(0.2f * fade * VxRandom::Cosmetic().Range(-1.0f, 1.0f), 0, 0));
             co_await WaitFrame{};
         }
         TownHallParent->SetLocalPosition(home);
@@ -589,7 +606,7 @@ Routine Enemies::StartRoundLoop() {
 
                 AnalyticsParameters parameters{{"round", std::to_string(round - 1)},
                                                {"is-boss", BoolText(IsBossRound(-1))}};
-                VxAnalytics::LogEvent("round-won", parameters);
+                VxAnalytics::LogEvent(std::string(AnalyticsCatalogue::RoundWon), parameters);
 
                 currentLosses = 0;
                 RoundAttempts = 0;
@@ -611,7 +628,7 @@ Routine Enemies::StartRoundLoop() {
                 }
                 AnalyticsParameters parameters{{"round", std::to_string(CurrentRoundNumber())},
                                                {"is-boss", BoolText(IsBossRound(-1))}};
-                VxAnalytics::LogEvent("round-loss", parameters);
+                VxAnalytics::LogEvent(std::string(AnalyticsCatalogue::RoundLoss), parameters);
                 CheckKickstart();
                 if (CombatContext::Settings().InPrestigeTestBucket && IsPrestigeNonstop)
                     EndNonstop();

@@ -98,8 +98,8 @@ public:
     void CheckKickstart();
     void UpdateRoundDisplay(bool doCycleAnimation);
     void BotGameLoop(float dt);
-    // Enters nonstop mode after a prestige: `oldRound` / 2 enemies of rising strength, no bosses.
-    void StartPrestigeNonstop(int oldRound);
+    // Enters nonstop mode after a prestige: `spawnCount` (half the old round) enemies of rising strength, no bosses.
+    void StartPrestigeNonstop(int spawnCount);
     void EndNonstop();
 
     // The world being played; asserts "world != null".

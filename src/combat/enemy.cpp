@@ -35,9 +35,13 @@ Color BarColour(float ratio) {
     return {1, 0, 0, 1};
 }
 
-float LerpFactor(float dt) { return std::clamp(dt * 10, 0.0f, 1.0f); }
+float LerpFactor(float dt) {
+    return std::clamp(dt * 10, 0.0f, 1.0f);
+}
 
-Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+Vector3 Flat(Vector3 v) {
+    return {v.x, 0, v.z};
+}
 
 } // namespace
 
@@ -103,6 +107,11 @@ void Enemy::Initialize(const EnemyDefinition& definition, double health, float s
         BurningIndicator->SetActive(false);
     if (MeshParent)
         MeshParent->SetLocalPosition({});
+}
+
+void Enemy::SetPosition(Vector3 world) {
+    position = world;
+    CombatContext::PlaceAt(*GetNode(), world);
 }
 
 void Enemy::Retire() {
@@ -215,8 +224,7 @@ void Enemy::UpdateEnemy(float dt) {
         step *= spawner->BreachEnemySpeedModifier;
     step = CombatContext::ProcessStat(Stat::GAME_SPEED, step);
 
-    Node* node = GetNode();
-    Vector3 position = node->Position();
+    Vector3 position = this->position;
     Vector3 direction;
     switch (spawner->EnemyMovementBehaviour) {
     case EnemyBehaviour::SingleDirection:
@@ -248,7 +256,8 @@ void Enemy::UpdateEnemy(float dt) {
         throw std::out_of_range("EnemyMovementBehaviour");
     }
 
-    if (MeshParentParent && direction != Vector3{})
+    // Most frames keep the direction (or settle it by a hair); turning again would change nothing to see.
+    if (MeshParentParent && direction != Vector3{} && (direction - LastMoveDirection).SqrMagnitude() > 1e-6f)
         MeshParentParent->LookAt(MeshParentParent->Position() + direction);
     LastMoveDirection = direction;
 
@@ -256,7 +265,7 @@ void Enemy::UpdateEnemy(float dt) {
         IsTargetable = true;
 
     position += direction * static_cast<float>(step);
-    node->SetPosition(position);
+    SetPosition(position);
 
     if (spawner->HomeRect.Contains(position)) {
         if (Attacked) {
@@ -307,7 +316,8 @@ void Enemy::Die() {
     Alive = false;
     Enemies* spawner = Enemies::TryInstance();
     Vector3 position = Position();
-    double reward = spawner ? spawner->CalculateMonsterReward() : 0;
+    // Early rounds of a low health table can price an enemy below nothing; a kill never costs money.
+    double reward = spawner ? std::max(0.0, spawner->CalculateMonsterReward()) : 0;
     double money = Player::EarnMoney(reward, "enemy_death");
 
     FeedbackOutlet& feedback = FeedbackOutlet::Current();

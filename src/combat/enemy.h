@@ -23,7 +23,7 @@ public:
     static constexpr double AttackTime = static_cast<double>(0.9f);
 
     // Scene parts, set by the enemy template.
-    Node* MeshParent = nullptr;     // parent of the model; punched on critical hits
+    Node* MeshParent = nullptr;       // parent of the model; punched on critical hits
     Node* MeshParentParent = nullptr; // turned to face the movement direction
     Node* HealthBarCanvas = nullptr;
     Node* BurningIndicator = nullptr;
@@ -66,7 +66,9 @@ public:
     // Targetable, alive and not fully reserved (an exact reservation still counts as a target).
     bool CanTarget() const { return IsTargetable && Alive && CurrentHealth - DibsDamage >= 0; }
 
-    Vector3 Position() const { return GetNode()->Position(); }
+    // World position, kept by the enemy itself so the many distance checks per tick read a field.
+    Vector3 Position() const { return position; }
+    void SetPosition(Vector3 world);
     // The boss's ad badge, when it has one.
     Node* BossBadge = nullptr;
 
@@ -81,6 +83,7 @@ private:
     void StartAttack();
 
     uint32_t serial = 1;
+    Vector3 position;
     std::string modelTemplate;
     bool critAnimation = false;
     float colourFlashTime = 0; // seconds left of the red-to-white fade

@@ -6,18 +6,21 @@
 #include "combat/combat_context.h"
 #include "combat/combat_formulas.h"
 #include "combat/combat_outlets.h"
-#include "combat/combat_pool.h"
 #include "combat/enemies.h"
 #include "combat/enemy.h"
 #include "combat/missile.h"
+#include "combat/turret_attack.h"
+#include "core/object_pool.h"
+#include "platform/templates.h"
 #include "progression/player.h"
 
 namespace quorrel {
 
 void HeroDude::Initialize() {
-    if (CombatPool* pool = CombatPool::TryInstance()) {
-        pool->PreparePool(HeroMissileTemplate, 10);
-        pool->PreparePool(MissileVisual, 10);
+    if (ObjectPool* pool = ObjectPool::TryInstance()) {
+        for (const std::string& path : {HeroMissileTemplate, MissileVisual})
+            if (const Template* source = Templates::Find(path))
+                pool->PreparePool(source, 10);
     }
     if (!VisualAnimator)
         VisualAnimator = GetNode()->GetComponentInChildren<AnimationTriggers>(true);
@@ -58,7 +61,9 @@ void HeroDude::Initialize() {
     }
 }
 
-void HeroDude::UpdateHeroDude(float dt) { TimeSinceLastShot += dt; }
+void HeroDude::UpdateHeroDude(float dt) {
+    TimeSinceLastShot += dt;
+}
 
 void HeroDude::TryShoot(Vector2 pointerScreenPosition) {
     FeedbackOutlet::Current().TapEffect(pointerScreenPosition);
@@ -99,13 +104,13 @@ void HeroDude::Shoot() {
     float damage = ShotDamage();
     target->DibsDamage += damage;
     ++shotsFired;
-    CombatPool* pool = CombatPool::TryInstance();
-    Node* carrier = pool ? pool->Get(HeroMissileTemplate) : nullptr;
+    ObjectPool* pool = ObjectPool::TryInstance();
+    Node* carrier = pool ? TakeFromPool(*pool, HeroMissileTemplate, missileTemplate) : nullptr;
     Missile* missile = carrier ? carrier->GetComponent<Missile>() : nullptr;
     if (missile) {
         carrier->SetPosition(ShotLocation);
         carrier->SetActive(true);
-        if (Node* look = pool->Get(MissileVisual)) {
+        if (Node* look = TakeFromPool(*pool, MissileVisual, lookTemplate)) {
             look->SetParent(carrier, false);
             look->SetLocalPositionAndRotation({}, Quaternion::Identity());
             look->SetActive(true);

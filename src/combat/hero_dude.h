@@ -12,6 +12,7 @@ namespace quorrel {
 
 class AnimationTriggers;
 class Enemy;
+class Template;
 
 class HeroDudeAnimationEventFirer : public Component {
 public:
@@ -27,8 +28,8 @@ public:
     static constexpr float ThrowDelay = 0.25f;
 
     Vector3 ShotLocation;
-    std::string HeroMissileTemplate = "Projectiles/HeroMissile";
-    std::string MissileVisual = "Projectiles/HeroMissileLook";
+    std::string HeroMissileTemplate = "Combat/HeroMissile";
+    std::string MissileVisual = "Combat/HeroMissileLook";
     float TimeSinceLastShot = 0;
     AnimationTriggers* VisualAnimator = nullptr;
     HeroDudeAnimationEventFirer* EventFirer = nullptr;
@@ -49,6 +50,8 @@ private:
     int fireToken = 0;
     bool seenRoundEnd = false;
     int shotsFired = 0;
+    const Template* missileTemplate = nullptr;
+    const Template* lookTemplate = nullptr;
 };
 
 } // namespace quorrel

@@ -10,7 +10,9 @@
 
 namespace quorrel {
 
-void MapSpawner::Initialize() { SpawnMapImmediate(); }
+void MapSpawner::Initialize() {
+    SpawnMapImmediate();
+}
 
 void MapSpawner::SpawnMapImmediate() {
     const std::string& worldId = Player::WorldId;
@@ -20,7 +22,7 @@ void MapSpawner::SpawnMapImmediate() {
     if (!GameBoard::TryInstance()) {
         std::string path = "Maps/" + world.Id;
         bool found = Templates::Has(path);
-        Vx::LogWarning("Found map {0}: {1}", world.Id, found);
+        Vx::LogWarning("Found map %: %", world.Id, found);
         map = found ? Templates::Instantiate(path, GetNode()) : nullptr;
         if (GameBoard* board = GameBoard::TryInstance())
             board->Initialize();

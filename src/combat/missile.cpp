@@ -1,7 +1,8 @@
 #include "combat/missile.h"
 
 #include "combat/board_weapons.h"
-#include "combat/combat_pool.h"
+#include "combat/combat_context.h"
+#include "core/object_pool.h"
 
 namespace quorrel {
 
@@ -9,7 +10,9 @@ void Missile::Initialize(Enemy* enemy, double damage, bool crit) {
     if (BoardWeapons* weapons = BoardWeapons::TryInstance())
         weapons->AddMissile(this);
     target = EnemyRef(enemy);
-    TargetPosition = enemy ? enemy->Position() : GetNode()->Position();
+    position = GetNode()->Position();
+    forward = GetNode()->Forward();
+    TargetPosition = enemy ? enemy->Position() : position;
     landed = false;
     Damage = damage;
     Crit = crit;
@@ -27,29 +30,32 @@ void Missile::Tick(float dt) {
         TargetPosition = enemy->Position();
 
     Node* node = GetNode();
-    Vector3 position = node->Position();
     Vector3 toTarget = TargetPosition - position;
     float distance = toTarget.Magnitude();
     float maxStep = Speed * dt;
-    if (distance <= maxStep || distance == 0) {
+    if (distance <= maxStep || distance == 0)
         position = TargetPosition;
-    } else {
+    else
         position += toTarget / distance * maxStep;
-    }
-    node->SetPosition(position);
+    CombatContext::PlaceAt(*node, position);
 
     if ((TargetPosition - position).Magnitude() > 0.001f) {
-        node->LookAt(position + toTarget);
+        Vector3 heading = toTarget / distance;
+        // Most frames fly on in the same direction; turning again would change nothing.
+        if ((heading - forward).SqrMagnitude() > 1e-8f) {
+            forward = heading;
+            node->LookAt(position + heading);
+        }
         return;
     }
     if (enemy)
-        enemy->TakeDamage(Damage, node->Forward(), Crit);
+        enemy->TakeDamage(Damage, forward, Crit);
     Land();
 }
 
 void Missile::Land() {
     landed = true;
-    CombatPool* pool = CombatPool::TryInstance();
+    ObjectPool* pool = ObjectPool::TryInstance();
     if (pool && Visual) {
         pool->Return(Visual);
         Visual = nullptr;

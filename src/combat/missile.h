@@ -30,6 +30,8 @@ private:
     void Land();
 
     EnemyRef target;
+    Vector3 position;
+    Vector3 forward{0, 0, 1};
     bool landed = true;
 };
 

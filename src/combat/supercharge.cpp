@@ -76,7 +76,9 @@ void SuperchargableTurret::StopShaking() {
     }
 }
 
-void SuperchargableTurret::StartFlashing() { Flashing = true; }
+void SuperchargableTurret::StartFlashing() {
+    Flashing = true;
+}
 
 void SuperchargableTurret::OnNewVisual(TowerVisual* newVisual) {
     visual = newVisual;
@@ -85,7 +87,6 @@ void SuperchargableTurret::OnNewVisual(TowerVisual* newVisual) {
     if (Supercharged) {
         StartFlashing();
         shaking = false;
-        SuperchargeWarmedUp = false;
     }
 }
 

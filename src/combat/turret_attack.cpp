@@ -1,19 +1,21 @@
 #include "combat/turret_attack.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/game_board.h"
 #include "board/ground_tile.h"
 #include "board/merger.h"
 #include "combat/combat_context.h"
-#include "combat/combat_formulas.h"
-#include "combat/combat_pool.h"
 #include "combat/enemies.h"
 #include "combat/missile.h"
 #include "combat/supercharge.h"
 #include "config/config.h"
 #include "config/game_settings.h"
+#include "core/object_pool.h"
 #include "foundation/random.h"
+#include "platform/templates.h"
+#include "platform/tween/node_tweens.h"
 
 namespace quorrel {
 
@@ -29,6 +31,17 @@ Quaternion Nlerp(Quaternion a, Quaternion b, float t) {
 }
 
 } // namespace
+
+Node* TakeFromPool(ObjectPool& pool, const std::string& path, const Template*& cached) {
+    if (!cached || cached->Path() != path) {
+        cached = Templates::Find(path);
+        if (!cached)
+            return nullptr;
+    }
+    if (!pool.Pools.contains(cached))
+        pool.PreparePool(cached, ProjectilePoolSize);
+    return pool.Get(cached);
+}
 
 TurretAttack* TurretAttack::AttachTo(Merger& owner) {
     Node* node = owner.GetNode();
@@ -81,10 +94,15 @@ float TurretAttack::AimHeadTowards(const Enemy& enemy) {
         return 0;
     Vector3 d = (enemy.Position() - GetNode()->Position()).Normalized();
     float degrees = (std::atan2(d.z, d.x) - 3.14159265f / 2) * 57.29578f;
-    Quaternion wanted = Quaternion::Euler(0, 0, degrees);
+    // A turn about z alone: (0, 0, sin, cos) of the half angle.
+    float half = degrees * (3.14159265f / 180.0f) * 0.5f;
+    Quaternion wanted{0, 0, std::sin(half), std::cos(half)};
     Quaternion current = head->LocalRotation();
-    float angle = Angle(current, wanted);
-    head->SetLocalRotation(Nlerp(current, wanted, HeadTurnFactor));
+    float dot = current.x * wanted.x + current.y * wanted.y + current.z * wanted.z + current.w * wanted.w;
+    float angle = 2.0f * std::acos(std::min(std::fabs(dot), 1.0f)) * 57.29578f;
+    // A head already on target stays put; blending further would change nothing to see.
+    if (angle > 0.01f)
+        head->SetLocalRotation(Nlerp(current, wanted, HeadTurnFactor));
     return angle;
 }
 
@@ -98,7 +116,7 @@ void TurretAttack::Fire(Enemy& target, double interval) {
     VxRandom& random = VxRandom::Game();
     currentCooldownTime -= interval + random.Range(-FireJitter, FireJitter);
 
-    double damage = CombatContext::ProcessStat(Stat::DAMAGE, CombatFormulas::DamagePerShot(merger->Definition->Index));
+    double damage = CombatContext::ProcessStat(Stat::DAMAGE, merger->Definition->DamagePerShot());
     double critChance = CombatContext::ProcessStat(Stat::CRIT_CHANCE, 1.0);
     bool crit = false;
     if (merger->JustMerged) {
@@ -114,8 +132,8 @@ void TurretAttack::Fire(Enemy& target, double interval) {
     ++shotsFired;
     target.DibsDamage += damage;
 
-    CombatPool* pool = CombatPool::TryInstance();
-    Node* carrier = pool ? pool->Get(MissileTemplate) : nullptr;
+    ObjectPool* pool = ObjectPool::TryInstance();
+    Node* carrier = pool ? TakeFromPool(*pool, MissileTemplate, missileTemplate) : nullptr;
     Missile* missile = carrier ? carrier->GetComponent<Missile>() : nullptr;
     if (!missile) {
         // Without a missile the shot lands at once, so the reservation is never left dangling.
@@ -125,11 +143,16 @@ void TurretAttack::Fire(Enemy& target, double interval) {
     GameBoard* board = GameBoard::TryInstance();
     carrier->SetParent(board ? board->GetNode() : GetNode()->Parent(), true);
     Node* barrel = merger->Visual ? merger->Visual->Barrel : nullptr;
+    if (barrel) {
+        Tweens::Kill(barrel, true);
+        Tweens::PunchPosition(barrel, barrel->Parent()->InverseTransformDirection(Vector3::Up() * -RecoilDistance),
+                              0.35f, 10, 0.5f);
+    }
     carrier->SetPosition(barrel ? barrel->Position() : GetNode()->Position());
     carrier->SetActive(true);
     missile->Initialize(&target, damage, crit);
     if (merger->Visual) {
-        if (Node* look = pool->Get(merger->Visual->MissileVisualTemplate)) {
+        if (Node* look = TakeFromPool(*pool, merger->Visual->MissileVisualTemplate, lookTemplate)) {
             look->SetParent(carrier, false);
             look->SetLocalPositionAndRotation({}, Quaternion::Identity());
             look->SetActive(true);
@@ -198,9 +221,13 @@ void TurretAttack::OnNewVisual(TowerVisual& visual) {
         superchargable->OnNewVisual(&visual);
 }
 
-bool TurretAttack::IsSupercharged() const { return superchargable && superchargable->Supercharged; }
+bool TurretAttack::IsSupercharged() const {
+    return superchargable && superchargable->Supercharged;
+}
 
-double TurretAttack::SuperchargeTimeEnd() const { return superchargable ? superchargable->SuperchargeTimeEnd : 0; }
+double TurretAttack::SuperchargeTimeEnd() const {
+    return superchargable ? superchargable->SuperchargeTimeEnd : 0;
+}
 
 void TurretAttack::ActivateSupercharge(double timeEnd) {
     if (superchargable)

@@ -13,6 +13,13 @@ namespace quorrel {
 
 class Merger;
 class SuperchargableTurret;
+class ObjectPool;
+class Template;
+
+// Copies prepared per projectile template the first time a shooter needs it.
+inline constexpr int ProjectilePoolSize = 10;
+// A copy of the template at `path` from the pool, which is prepared on first use; `cached` keeps the lookup.
+Node* TakeFromPool(ObjectPool& pool, const std::string& path, const Template*& cached);
 
 class TurretAttack : public Component, public MergerCombat {
 public:
@@ -20,6 +27,8 @@ public:
     static constexpr float FireJitter = 0.1f;
     static constexpr double CritMultiplier = 5;
     static constexpr float HeadTurnFactor = 0.25f;
+    // How far the barrel kicks back towards the ground on a shot.
+    static constexpr float RecoilDistance = 0.08f;
 
     // The carrier object of this turret's missiles.
     std::string MissileTemplate = "Combat/Missile";
@@ -57,6 +66,8 @@ private:
     int64_t shotsFired = 0;
     int64_t criticalShots = 0;
     int aliveShown = -1;
+    const Template* missileTemplate = nullptr;
+    const Template* lookTemplate = nullptr;
 };
 
 } // namespace quorrel

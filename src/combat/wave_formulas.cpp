@@ -5,7 +5,9 @@
 namespace quorrel::WaveFormulas {
 
 namespace {
-int ModOrSelf(int value, int period) { return period == 0 ? value : value % period; }
+int ModOrSelf(int value, int period) {
+    return period == 0 ? value : value % period;
+}
 } // namespace
 
 int RoundLevel(int round, int difficultyStep) {
@@ -37,6 +39,8 @@ double RawEnemyHealth(const EnemyHealthInputs& in) {
     return health;
 }
 
-bool IsPeriodRound(int round, int period) { return ModOrSelf(round, period) == 0; }
+bool IsPeriodRound(int round, int period) {
+    return ModOrSelf(round, period) == 0;
+}
 
 } // namespace quorrel::WaveFormulas

@@ -36,18 +36,6 @@ private:
     std::set<std::string, std::less<>> models, icons, itemIcons;
 };
 
-std::vector<std::string> SplitAt(std::string_view text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t at = text.find(separator, start);
-        parts.emplace_back(text.substr(start, at - start));
-        if (at == std::string_view::npos)
-            return parts;
-        start = at + 1;
-    }
-}
-
 } // namespace
 
 std::shared_ptr<const ArtCatalogue> MakeDefaultArtCatalogue() {
@@ -238,7 +226,7 @@ private:
 
     void ParseBoost(ItemDefinition& item, int row) {
         const std::string& data = item.HandlerData;
-        std::vector<std::string> parts = SplitAt(data, ':');
+        std::vector<std::string> parts = CSV::Split(data, ':');
         if (parts.size() < 3)
             return StepAssertion("Items", row, "HandlerData", "Failed to parse hanlder data into valid parts: " + data);
         auto stat = ParseEnumMember<Stat>(parts[0]);

@@ -103,15 +103,21 @@ std::vector<std::string> CSV::GetRowValues(std::string_view line) {
 std::map<std::string, int, std::less<>> CSV::GetHeaderMappingsForCSV(std::string_view headerLine) {
     std::map<std::string, int, std::less<>> header;
     int position = 0;
+    for (std::string& name : Split(headerLine, ','))
+        header[std::move(name)] = position++;
+    return header;
+}
+
+std::vector<std::string> CSV::Split(std::string_view text, char separator) {
+    std::vector<std::string> parts;
     size_t start = 0;
     while (true) {
-        size_t comma = headerLine.find(',', start);
-        header[std::string(headerLine.substr(start, comma - start))] = position++;
-        if (comma == std::string_view::npos)
-            break;
-        start = comma + 1;
+        size_t at = text.find(separator, start);
+        parts.emplace_back(text.substr(start, at - start));
+        if (at == std::string_view::npos)
+            return parts;
+        start = at + 1;
     }
-    return header;
 }
 
 std::string CSV::CleanValue(std::string_view value) {

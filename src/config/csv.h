@@ -63,6 +63,9 @@ public:
     // A member name (exact letter case) or a member's value; several separated by commas combine bitwise.
     template <DescribedEnum E> static void SetValueFromString(E& field, std::string_view value);
 
+    // The text split at every separator, pieces kept as they are (handler data, lists in settings).
+    static std::vector<std::string> Split(std::string_view text, char separator);
+
     // The value with end quotes dropped and \n turned into line breaks.
     static std::string CleanValue(std::string_view value);
 

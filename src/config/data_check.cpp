@@ -19,18 +19,6 @@ constexpr std::string_view MapAreaWorlds[] = {"world1",          "world1-graveya
 
 constexpr int RoundsChecked = 200;
 
-std::vector<std::string> SplitAt(std::string_view text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t at = text.find(separator, start);
-        parts.emplace_back(text.substr(start, at - start));
-        if (at == std::string_view::npos)
-            return parts;
-        start = at + 1;
-    }
-}
-
 class Rules {
 public:
     explicit Rules(const GameSettings& settings) : settings(settings) {}
@@ -84,7 +72,7 @@ private:
     }
 
     void Enemies() {
-        std::vector<std::string> allowed = SplitAt(settings.EnemyList, ',');
+        std::vector<std::string> allowed = CSV::Split(settings.EnemyList, ',');
         for (const std::string& id : allowed)
             if (!id.empty() && std::none_of(Config::Enemies.begin(), Config::Enemies.end(),
                                             [&](const EnemyDefinition& e) { return e.Id == id; }))
@@ -195,8 +183,9 @@ private:
         for (const auto& [id, event] : Config::Events) {
             if (event.WorldId != id)
                 Problem("Events", "WorldId", "event \"" + id + "\" must be played in the world of the same id");
+            const std::string& worldId = event.WorldId;
             auto world = std::find_if(Config::Worlds.begin(), Config::Worlds.end(),
-                                      [&](const WorldDefinition& w) { return w.Id == event.WorldId; });
+                                      [&worldId](const WorldDefinition& w) { return w.Id == worldId; });
             if (world == Config::Worlds.end() || !world->IsEventWorld)
                 Problem("Events", "WorldId", "event \"" + id + "\" needs an event world \"" + event.WorldId + "\"");
             if (event.EndTime <= event.StartTime)
@@ -256,7 +245,7 @@ bool HasCodeHandler(HandlerType type) {
 }
 
 std::string CheckHandlerData(HandlerType type, const std::string& data, int turretLevels) {
-    std::vector<std::string> parts = SplitAt(data, ':');
+    std::vector<std::string> parts = CSV::Split(data, ':');
     int32_t whole = 0;
     int64_t seconds = 0;
     double number = 0;

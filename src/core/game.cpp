@@ -148,9 +148,70 @@ void Game::GameFrame(float dt) {
 }
 
 void Game::UpdateTutorials() {
+    using Chapter = GameHooks::Chapter;
     auto& hooks = GameHooks::Get();
-    if (hooks.UpdateTutorials)
-        hooks.UpdateTutorials();
+    auto& global = Player::GlobalData;
+    const auto& settings = GameSettings::Instance();
+    const int round = Player::WorldData->RoundNumber;
+    auto start = [&hooks](Chapter chapter) {
+        if (hooks.StartTutorial)
+            hooks.StartTutorial(chapter);
+    };
+    auto ask = [](const std::function<int()>& query) { return query ? query() : 0; };
+
+    if (!global.HeroTutorialCompleted && settings.HeroEnabled) {
+        if (round >= HeroTutorialWave)
+            start(Chapter::Hero);
+    } else if (!global.ShopTutorialCompleted) {
+        int unlockAt = 0;
+        for (const auto& merger : Config::Mergers)
+            if (merger.ShopUnlockMerger > 0) {
+                unlockAt = merger.ShopUnlockMerger;
+                break;
+            }
+        double secondCost = hooks.ShopCost && Config::Mergers.size() > 1 ? hooks.ShopCost(1) : 0.0;
+        if (ask(hooks.CurrentHighestMerger) >= unlockAt && double(Player::ActiveCurrency().Amount) > secondCost &&
+            round >= ShopTutorialWave && ask(hooks.EmptyTileCount) >= 3)
+            start(Chapter::Shop);
+    } else if (!global.DailyRewardsTutorialCompleted) {
+        if (round >= DailyRewardsTutorialWave)
+            start(Chapter::DailyRewards);
+    } else if (settings.PurchasePlots && !global.PlotPurchaseTutorialCompleted) {
+        int tiles = ask(hooks.GroundTileCount);
+        auto rows = Config::GroundTiles.find(CurrentWorld->Id);
+        if (rows != Config::GroundTiles.end() && tiles < int(rows->second.size()) &&
+            double(Player::ActiveCurrency().Amount) >= rows->second[size_t(tiles)].Cost)
+            start(Chapter::PlotPurchase);
+    } else if (!global.BoostsTutorialCompleted) {
+        if (round >= BoostsTutorialWave)
+            start(Chapter::Boosts);
+    } else if (!global.PrestigeTutorialCompleted) {
+        if (round >= PrestigeTutorialWave)
+            start(Chapter::Prestige);
+    } else if (!global.PrestigeShopTutorialCompleted) {
+        start(Chapter::PrestigeShop);
+    } else if (!global.WorldsTutorialCompleted) {
+        if (const WorldDefinition* next = CurrentWorld->UnlocksWorldDefinition) {
+            if (Player::CanAffordMoney(next->UnlockCost, CurrentWorld->Currency))
+                start(Chapter::Worlds);
+        } else {
+            global.WorldsTutorialCompleted = true;
+            GameHooks::Run(hooks.UnlockWorldButton);
+        }
+    } else {
+        GameHooks::Run(hooks.CheckEventTutorial);
+    }
+
+    if (!global.UnlockedWorldButton && round >= WorldsTutorialWave) {
+        global.UnlockedWorldButton = true;
+        GameHooks::Run(hooks.UnlockWorldButton);
+        auto* lifeCycle = GameLifeCycle::TryInstance();
+        if (lifeCycle && lifeCycle->IsLoggedIn()) {
+            Services::Backend().UpdatePlayerStatistics(
+                {{"WorldButtonUnlocked", 1}}, [] { Vx::Log("User statistics updated"); },
+                [](const BackendError& error) { Vx::LogError(error.GenerateErrorReport()); });
+        }
+    }
 }
 
 void Game::DoGlobalSave() {

@@ -36,7 +36,15 @@ struct GameHooks {
     Call UpdateAdBonusDisplays;
     FrameCall Autoplay, TrackRounds, UpdateWindows;
     Call UpdateEvents;
-    Call UpdateTutorials;
+    // The feature tutorials the tutorial check starts, and what it asks of the board and the shop.
+    enum class Chapter { Hero, Shop, DailyRewards, PlotPurchase, Boosts, Prestige, PrestigeShop, Worlds };
+    std::function<void(Chapter)> StartTutorial;
+    Call CheckEventTutorial;
+    Call UnlockWorldButton;
+    std::function<int()> CurrentHighestMerger;
+    std::function<int()> EmptyTileCount;
+    std::function<int()> GroundTileCount;
+    std::function<double(int mergerIndex)> ShopCost;
 
     // DoGlobalSave, in order (modifiers first, the player records last, both by the controller itself).
     Call PrestigeBeforeSave, BoardBeforeSave, SimulatorSave;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "board/game_board.h"
+#include "board/ground_tile.h"
 #include "config/config.h"
 #include "config/game_settings_loader.h"
 #include "core/game.h"
@@ -26,7 +28,7 @@
 #include "platform/services/build_config.h"
 #include "platform/services/local_backend.h"
 #include "platform/services/services.h"
-#include "platform/tween/tween_manager.h"
+#include "platform/ui/ui_hooks.h"
 #include "progression/player.h"
 
 namespace fs = std::filesystem;
@@ -136,14 +138,13 @@ void GameHost::Boot() {
     Player::Reset();
     engine = std::make_unique<Engine>();
     engine->AddFrameHook(FramePhase::PreFrame, [] { Services::Pump(); });
-    engine->AddFrameHook(FramePhase::PostUpdate,
-                         [] { TweenManager::Get().Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
+    InstallUiHooks(*engine);
 
     startupObjects = new StartupObjects();
     GameOptions captured = options;
     SceneManager::RegisterScene(StartupSceneName, [captured](Scene& scene) { BuildStartupScene(scene, captured); });
     SceneManager::RegisterScene(GameLifeCycle::WorldSceneName, [](Scene& scene) { BuildWorldScene(scene); });
-    InstallWorldSystems();
+    InstallWorldSystems(options.DataDir);
     SceneManager::LoadSceneAdditive(StartupSceneName);
 }
 
@@ -209,6 +210,16 @@ nlohmann::json GameHost::Status() const {
     status["gems"] = int(Player::GlobalData.GemCount);
     status["level"] = int(Player::GlobalData.Level);
     status["frames"] = frames;
+    if (GameBoard* board = GameBoard::TryInstance()) {
+        int mergers = 0, highest = 0;
+        for (GroundTile* tile : board->GroundTiles)
+            if (tile->HasOccupant())
+                ++mergers;
+        highest = int(board->CurrentHighestMerger);
+        status["tiles"] = board->GroundTiles.size();
+        status["occupied_tiles"] = mergers;
+        status["highest_merger"] = highest;
+    }
     return status;
 }
 

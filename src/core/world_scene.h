@@ -1,5 +1,7 @@
 #pragma once
 // The world scene "Main": built afresh on every world switch, so every per-world controller starts new.
+#include <string>
+
 #include "platform/scene.h"
 
 namespace quorrel {
@@ -7,6 +9,6 @@ namespace quorrel {
 // Builds the world scene's objects: the game controller and every per-world controller.
 void BuildWorldScene(Scene& scene);
 // Supplies the game controller's per-world calls (GameHooks) from the subsystems that own them.
-void InstallWorldSystems();
+void InstallWorldSystems(const std::string& dataDir);
 
 } // namespace quorrel

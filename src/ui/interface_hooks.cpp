@@ -5,7 +5,6 @@
 #include "board/plot_purchase.h"
 #include "board/turret_shop.h"
 #include "combat/combat_outlets.h"
-#include "combat/enemies.h"
 #include "config/config.h"
 #include "core/game.h"
 #include "core/game_animations.h"
@@ -159,14 +158,6 @@ public:
 
 void InstallBoardHooks() {
     BoardHooks& board = BoardHooks::Get();
-    board.IsPaused = [] {
-        GamePause* pause = GamePause::TryInstance();
-        return pause && pause->Paused;
-    };
-    board.IsPrestigeNonstop = [] {
-        Enemies* enemies = Enemies::TryInstance();
-        return enemies && enemies->IsPrestigeNonstop;
-    };
     board.IsOnBoxButton = [](Vector2 screen) {
         GameUI* ui = GameUI::TryInstance();
         auto* rect = ui && ui->BoxButtonRoot ? ui->BoxButtonRoot->GetComponent<RectTransform>() : nullptr;
@@ -191,10 +182,6 @@ void InstallBoardHooks() {
     board.EarnExperienceAnimation = [](int amount, Vector3 worldFrom) {
         if (GameUI* ui = GameUI::TryInstance())
             ui->EarnExperienceAnimation(amount, ScreenOf(worldFrom));
-    };
-    board.TimeSinceLastPlay = [] {
-        Game* game = Game::TryInstance();
-        return game ? game->TimeSinceLastPlay : 0.0f;
     };
     board.CoinString = [] {
         GameUI* ui = GameUI::TryInstance();

@@ -6,13 +6,11 @@
 #include "board/trash_can_button.h"
 #include "board/turret_shop.h"
 #include "platform/audio/audio_source.h"
-#include "platform/engine.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/world_label.h"
 #include "platform/templates.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
-#include "platform/ui/event_system.h"
 #include "progression/level_up_screen.h"
 #include "tutorial/tutorial_scene.h"
 #include "ui/feedback_effects.h"
@@ -39,24 +37,6 @@ const char* const SoundIds[] = {"Merge",           "Chest_Open",      "Wave_Comp
                                 "Wave_Start",      "Boss_Round",      "Enemy_Death",   "Explosion",
                                 "Level_Up",        "Turret_Unlock",   "Shop_Purchase", "Message_Info",
                                 "Message_Warning", "Message_Success", "Button_Click",  "Coin"};
-
-// Pointer events of the interface for the lifetime of the world's interface.
-class InterfaceEvents : public Component {
-public:
-    void Awake() override {
-        EventSystem::Get().Reset();
-        if (Engine* engine = Engine::TryCurrent())
-            hook = engine->AddFrameHook(FramePhase::PreFrame, [] { EventSystem::Get().Process(); });
-    }
-    void OnDestroy() override {
-        if (Engine* engine = Engine::TryCurrent(); engine && hook)
-            engine->RemoveFrameHook(hook);
-        EventSystem::Get().Reset();
-    }
-
-private:
-    int hook = 0;
-};
 
 // Turns the pointer entering and leaving the trash can into its calls.
 class TrashCanHover : public Component, public IPointerEnterHandler, public IPointerExitHandler {
@@ -492,7 +472,6 @@ void RegisterTemplates() {
 void BuildInterface(Node& root) {
     RegisterTemplates();
     RegisterTutorialTemplates();
-    root.AddComponent<InterfaceEvents>();
     Node* logic = root.CreateChild("InterfaceLogic");
     GameUI* ui = BuildHud(&root, logic);
     BuildWindows(&root);

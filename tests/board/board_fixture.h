@@ -28,11 +28,12 @@
 #include "platform/engine.h"
 #include "platform/frame_time.h"
 #include "platform/input.h"
+#include "platform/templates.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/ui_hooks.h"
 #include "progression/player.h"
 
-namespace quorrel::testing {
+namespace quorrel::board_testing {
 
 struct RecordedMessage {
     FeedbackOutlet::MessageLevel Level;
@@ -181,6 +182,8 @@ protected:
         VxTime::SetClock(nullptr);
         PlayerSave::SetCurrent(nullptr);
         TweenManager::Get().Clear();
+        BoardTemplates::ClearMapHooks();
+        Templates::Clear();
     }
 
     static GameSettings& settings() { return GameSettings::Instance(); }
@@ -193,7 +196,9 @@ protected:
         board->Initialize();
         return *board;
     }
-    GameBoard& Build(int locations = 30, int attackingEvery = 0) { return Build(MakeGridMap(locations, attackingEvery)); }
+    GameBoard& Build(int locations = 30, int attackingEvery = 0) {
+        return Build(MakeGridMap(locations, attackingEvery));
+    }
 
     void Frames(int n) { runner.RunFrames(n); }
     void Seconds(double s) { runner.RunSeconds(s); }
@@ -240,4 +245,4 @@ protected:
     std::shared_ptr<RecordingAds> ads;
 };
 
-} // namespace quorrel::testing
+} // namespace quorrel::board_testing

@@ -4,7 +4,7 @@
 #include "board/occupant_codes.h"
 #include "board/plot_purchase.h"
 
-namespace quorrel::testing {
+namespace quorrel::board_testing {
 namespace {
 
 class BoardLayout : public BoardFixture {};
@@ -16,8 +16,8 @@ TEST_F(BoardLayout, TileCountFollowsLevelAndPathSettingCappedByLocations) {
         int locations;
         int expected;
     };
-    for (const Case& c : std::vector<Case>{{1, false, 30, 6}, {5, false, 30, 10}, {5, true, 30, 14},
-                                           {40, false, 22, 22}, {1, true, 8, 8}}) {
+    for (const Case& c : std::vector<Case>{
+             {1, false, 30, 6}, {5, false, 30, 10}, {5, true, 30, 14}, {40, false, 22, 22}, {1, true, 8, 8}}) {
         SCOPED_TRACE(::testing::Message() << "level " << c.level << " originalPath " << c.originalPath);
         Player::Reset();
         Player::InitializeWorldData("world1");
@@ -160,8 +160,8 @@ TEST_F(BoardLayout, PressWhileMergingDisabledDoesNothing) {
 TEST_F(BoardLayout, PlotsAreSoldWhenTheSettingSaysSo) {
     settings().PurchasePlots = true;
     Player::GlobalData.PlotPurchaseTutorialCompleted = true;
-    Config::GroundTiles["default"] = {{"default", 0, 0}, {"default", 1, 0}, {"default", 2, 0}, {"default", 3, 50},
-                                      {"default", 4, 80}};
+    Config::GroundTiles["default"] = {
+        {"default", 0, 0}, {"default", 1, 0}, {"default", 2, 0}, {"default", 3, 50}, {"default", 4, 80}};
     // A new record owns 6 tiles, which would outnumber the free rows; this player owns just the free ones.
     Player::WorldData->NumGroundTiles = 3;
     Build();
@@ -197,4 +197,4 @@ TEST_F(BoardLayout, PlotsAreSoldWhenTheSettingSaysSo) {
 }
 
 } // namespace
-} // namespace quorrel::testing
+} // namespace quorrel::board_testing

@@ -3,13 +3,18 @@
 
 #include "board/box_button.h"
 
-namespace quorrel::testing {
+namespace quorrel::board_testing {
 namespace {
 
 class Boxes : public BoardFixture {
 protected:
     MergerBox* BoxOn(int tile, int level = 0, MergerSpawnSource source = MergerSpawnSource::DEFAULT) {
         return Tile(tile).SpawnBox(Config::Mergers.at(size_t(level)), source);
+    }
+    BoxButton* MakeButton() {
+        auto* button = Node::Create("Hud")->AddComponent<BoxButton>();
+        button->Initialize();
+        return button;
     }
     std::vector<std::string> rewards;
 };
@@ -209,9 +214,7 @@ TEST_F(Boxes, TimerSpawnThatFailsResetsTheTimer) {
 TEST_F(Boxes, CountdownButtonSpeedsTheTimerAndSaysWhenTheBoardIsFull) {
     settings().EnableChestTimer = true;
     Build();
-    Node* hud = Node::Create("Hud");
-    auto* button = hud->AddComponent<BoxButton>();
-    button->Initialize();
+    BoxButton* button = MakeButton();
     EXPECT_FALSE(button->BuyVariant);
     board->CurButtonCooldown = 9.5f;
     button->OnBoxButtonClicked();
@@ -236,9 +239,7 @@ TEST_F(Boxes, BuyButtonBuysTheTurretOnOfferWithoutABox) {
     settings().GlobalShopCostMultiplier = 1;
     Config::Worlds[0].ShopCostScaling = 1.5f;
     Build();
-    Node* hud = Node::Create("Hud");
-    auto* button = hud->AddComponent<BoxButton>();
-    button->Initialize();
+    BoxButton* button = MakeButton();
     EXPECT_TRUE(button->BuyVariant);
     struct Case {
         int highest;
@@ -264,9 +265,7 @@ TEST_F(Boxes, BuyButtonBuysTheTurretOnOfferWithoutABox) {
 TEST_F(Boxes, FreeBoxEveryTenSecondsOfWallTime) {
     settings().EnableChestBuysTurret = true;
     Build();
-    Node* hud = Node::Create("Hud");
-    auto* button = hud->AddComponent<BoxButton>();
-    button->Initialize();
+    BoxButton* button = MakeButton();
     clock->Advance(19);
     button->UpdateBoxButton();
     EXPECT_EQ(BoxCount(), 0);
@@ -282,4 +281,4 @@ TEST_F(Boxes, FreeBoxEveryTenSecondsOfWallTime) {
 }
 
 } // namespace
-} // namespace quorrel::testing
+} // namespace quorrel::board_testing

@@ -5,7 +5,7 @@
 #include "board/trash_can_button.h"
 #include "platform/effects/particle_effect.h"
 
-namespace quorrel::testing {
+namespace quorrel::board_testing {
 namespace {
 
 class Merging : public BoardFixture {
@@ -80,9 +80,9 @@ TEST_F(Merging, SnappingPrefersMergeableTilesWithinTheirWiderReach) {
         SCOPED_TRACE(c.mergeableSquared);
         MapData map = MakeGridMap(22);
         Vector3 p{0, 0, 3};
-        map.Locations[0].Position = {0, 0, -3};                                // dragged from here
+        map.Locations[0].Position = {0, 0, -3};                                       // dragged from here
         map.Locations[1].Position = p + Vector3(std::sqrt(c.mergeableSquared), 0, 0); // same level
-        map.Locations[2].Position = p + Vector3(-0.5f, 0, 0);                  // empty, nearer to P
+        map.Locations[2].Position = p + Vector3(-0.5f, 0, 0);                         // empty, nearer to P
         Build(map);
         Spawn(1, 2);
         Spawn(0, 2);
@@ -222,4 +222,4 @@ TEST_F(Merging, HintPointsAtOnePairUntilTheNextMerge) {
 }
 
 } // namespace
-} // namespace quorrel::testing
+} // namespace quorrel::board_testing

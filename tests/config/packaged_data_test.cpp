@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PackagedDataTest : public ::testing::Test {
+class PackagedSheetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Config::ResetTables();
@@ -74,7 +74,7 @@ std::pair<int, std::string> RunCli(const std::string& args) {
     return {WEXITSTATUS(status), output};
 }
 
-TEST_F(PackagedDataTest, EverySheetAndTheSettingsLoadClean) {
+TEST_F(PackagedSheetsTest, EverySheetAndTheSettingsLoadClean) {
     DataCheckResult result = CheckPackagedData(QUORREL_TEST_DATA_DIR);
     for (const std::string& problem : result.Problems)
         ADD_FAILURE() << problem;
@@ -88,7 +88,7 @@ TEST_F(PackagedDataTest, EverySheetAndTheSettingsLoadClean) {
     EXPECT_TRUE(settings.EnableChestBuysTurret);
 }
 
-TEST_F(PackagedDataTest, TheContentHasWhatThePlayNeeds) {
+TEST_F(PackagedSheetsTest, TheContentHasWhatThePlayNeeds) {
     LoadPackaged();
     ASSERT_GE(Config::Mergers.size(), 27u);
     for (size_t i = 0; i < Config::Mergers.size(); ++i) {
@@ -137,7 +137,7 @@ TEST_F(PackagedDataTest, TheContentHasWhatThePlayNeeds) {
         EXPECT_FALSE(Config::PrestigeBonuses.at(world.Id).empty()) << world.Id;
 }
 
-TEST_F(PackagedDataTest, TheEventRunsAtTheTestClockAndRewardsBadges) {
+TEST_F(PackagedSheetsTest, TheEventRunsAtTheTestClockAndRewardsBadges) {
     LoadPackaged();
     ManualClock clock;
     const EventData* running = nullptr;
@@ -152,7 +152,7 @@ TEST_F(PackagedDataTest, TheEventRunsAtTheTestClockAndRewardsBadges) {
     EXPECT_GE(badges, 1);
 }
 
-TEST_F(PackagedDataTest, ThePackagedAnswerLoadsLikeABackendAnswer) {
+TEST_F(PackagedSheetsTest, ThePackagedAnswerLoadsLikeABackendAnswer) {
     nlohmann::json answer = BuildPackagedGameConfigAnswer(QUORREL_TEST_DATA_DIR);
     GameSettingsLoader loader;
     loader.ApplyAnswerText(answer.dump());

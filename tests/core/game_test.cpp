@@ -131,17 +131,115 @@ TEST(Game, GoingToTheBackgroundSchedulesTheReminders) {
         std::string text7;
         for (auto& s : notifications->Scheduled()) {
             ids.push_back(s.Notification.Id);
-            if (s.Notification.Id == 7)
+            if (s.Notification.Id == 7) {
                 text7 = s.Notification.Text;
-            if (s.Notification.Id == 1)
+            } else if (s.Notification.Id == 1) {
                 EXPECT_EQ(s.Notification.Text,
                           "You've earned $43.20K while you were away! Log in now to collect it!");
+            }
         }
         std::sort(ids.begin(), ids.end());
         EXPECT_EQ(ids, c.ids);
-        if (!c.textOf7.empty())
+        if (!c.textOf7.empty()) {
             EXPECT_NE(text7.find(c.textOf7), std::string::npos) << text7;
+        }
     }
+}
+
+} // namespace
+} // namespace quorrel
+
+namespace quorrel {
+namespace {
+
+TEST(Game, TutorialCheckConsidersOneChapterAtATime) {
+    using Chapter = GameHooks::Chapter;
+    struct Case {
+        bool heroEnabled;
+        int round;
+        bool heroDone;
+        std::vector<Chapter> started;
+    };
+    const std::vector<Case> cases = {
+        {true, 1, false, {}},
+        {true, 2, false, {Chapter::Hero}},
+        // With the hero off the shop chapter is the one considered, and its conditions hold here.
+        {false, 3, false, {Chapter::Shop}},
+        {false, 2, false, {}},
+        {true, 3, true, {Chapter::Shop}},
+    };
+    for (auto& c : cases) {
+        StartedGame game;
+        auto& hooks = GameHooks::Get();
+        std::vector<Chapter> started;
+        hooks.StartTutorial = [&](Chapter chapter) { started.push_back(chapter); };
+        hooks.CurrentHighestMerger = [] { return 99; };
+        hooks.EmptyTileCount = [] { return 5; };
+        hooks.ShopCost = [](int) { return 10.0; };
+        Player::ActiveCurrency().Amount = 1000.0;
+        GameSettings::Instance().HeroEnabled = c.heroEnabled;
+        Player::GlobalData.HeroTutorialCompleted = c.heroDone;
+        Player::GlobalData.ShopTutorialCompleted = false;
+        Player::WorldData->RoundNumber = c.round;
+        Game::Instance()->UpdateTutorials();
+        EXPECT_EQ(started, c.started) << "hero " << c.heroEnabled << " round " << c.round;
+    }
+}
+
+TEST(Game, RoundThirtyUnlocksTheWorldButtonOnceAndTellsTheBackendOnce) {
+    BootedGame game(false);
+    ASSERT_TRUE(game.Host->RunStartup(6000));
+    LogCapture log;
+    int unlocked = 0;
+    GameHooks::Get().UnlockWorldButton = [&] { ++unlocked; };
+    Player::GlobalData.UnlockedWorldButton = false;
+    Player::WorldData->RoundNumber = 30;
+    for (int i = 0; i < 10; ++i)
+        game.Host->Step();
+    EXPECT_TRUE(Player::GlobalData.UnlockedWorldButton);
+    EXPECT_GE(unlocked, 1);
+    auto entries = log.Entries();
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [](auto& e) { return e.Text == "User statistics updated"; }),
+              1);
+}
+
+} // namespace
+} // namespace quorrel
+
+namespace quorrel {
+namespace {
+
+TEST(Game, FrameRunsItsStepsInTheFixedOrder) {
+    StartedGame game;
+    auto& hooks = GameHooks::Get();
+    std::vector<std::string> order;
+    auto frame = [&](const char* name) { return [&order, name](float) { order.push_back(name); }; };
+    auto call = [&](const char* name) { return [&order, name] { order.push_back(name); }; };
+    hooks.IsMergerSelected = [&] {
+        order.push_back("pause");
+        return false;
+    };
+    hooks.UpdateBoard = frame("board");
+    hooks.UpdateHero = frame("hero");
+    hooks.VisualUpdateMergers = frame("tiles");
+    hooks.UpdateUi = call("hud");
+    hooks.UpdateEnemies = frame("waves");
+    hooks.UpdateAdBonusDisplays = call("ad bonuses");
+    hooks.Autoplay = frame("autoplayer");
+    hooks.TrackRounds = frame("round tracking");
+    hooks.UpdateWindows = frame("windows");
+    hooks.UpdateEvents = call("events");
+    hooks.CheckEventTutorial = call("tutorials");
+    Player::GlobalData.HeroTutorialCompleted = Player::GlobalData.ShopTutorialCompleted =
+        Player::GlobalData.DailyRewardsTutorialCompleted = Player::GlobalData.BoostsTutorialCompleted =
+            Player::GlobalData.PrestigeTutorialCompleted = Player::GlobalData.PrestigeShopTutorialCompleted =
+                Player::GlobalData.WorldsTutorialCompleted = true;
+    GameSettings::Instance().HeroEnabled = true;
+    Game::Instance()->GameFrame(0.016f);
+    const std::vector<std::string> expected = {"pause", "board", "hero", "tiles", "hud", "waves", "ad bonuses",
+                                               "autoplayer", "round tracking", "windows", "events", "tutorials"};
+    EXPECT_EQ(order, expected);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/services/durable_file.h"
+#include "platform/services/service_files.h"
 
 namespace quorrel {
 
@@ -28,7 +28,7 @@ bool ReadText(const json& doc, const char* name, std::string& field, const std::
 
 bool LoadBuildConfig(const std::string& file, BuildConfig& config, std::string& error) {
     std::string text;
-    FileRead read = ReadWholeFile(file, text, error);
+    FileRead read = ReadServiceFile(file, text, error);
     if (read != FileRead::OK) {
         if (read == FileRead::MISSING)
             error = "Build configuration " + file + " not found";

@@ -14,8 +14,9 @@
 #include <unistd.h>
 
 #include "foundation/log_stream.h"
-#include "platform/services/durable_file.h"
+#include "platform/durable_file.h"
 #include "platform/services/local_social.h"
+#include "platform/services/service_files.h"
 
 namespace quorrel {
 
@@ -62,7 +63,7 @@ std::optional<double> ParseUtcTime(const std::string& text) {
 std::optional<json> ReadPackagedJson(const std::string& file, const std::string& what, bool (json::*isKind)() const,
                                      const char* kindName) {
     std::string text, error;
-    FileRead read = ReadWholeFile(file, text, error);
+    FileRead read = ReadServiceFile(file, text, error);
     if (read != FileRead::OK) {
         Log(LogLevel::Error, what + " " + file + ": " + (read == FileRead::MISSING ? "file not found" : error));
         return std::nullopt;
@@ -252,7 +253,7 @@ struct LocalBackend::State {
     // The store as the file holds it now; a missing file is an empty store.
     Outcome<json> ReadStore() const {
         std::string text, error;
-        FileRead read = ReadWholeFile(options.StoreFile, text, error);
+        FileRead read = ReadServiceFile(options.StoreFile, text, error);
         if (read == FileRead::MISSING)
             return json{{"Version", StoreVersion}, {"Players", json::object()}, {"Logins", json::object()}};
         if (read == FileRead::FAILED)
@@ -270,7 +271,7 @@ struct LocalBackend::State {
 
     std::optional<BackendError> WriteStore(const json& doc) const {
         std::string error;
-        if (WriteFileDurably(options.StoreFile, doc.dump(1), error))
+        if (WriteFileDurably(options.StoreFile, doc.dump(1), &error))
             return std::nullopt;
         Log(LogLevel::Error, "Local backend could not save its store: " + error);
         return MakeError(500, "InternalServerError", "The backend could not save");
