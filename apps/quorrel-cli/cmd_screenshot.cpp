@@ -28,6 +28,8 @@ using quorrel::Vector2;
 
 // Frames a scripted drag takes from its press to its release.
 constexpr int DragSteps = 24;
+// The wall clock starts here unless told otherwise, so the same command draws the same picture.
+constexpr int64_t DefaultStartTime = 1750000000;
 
 struct PointerFeed {
     Vector2 Position;
@@ -78,6 +80,7 @@ int RunScreenshot(const std::vector<std::string>& argv) {
     std::string saveDir = args.Value("--save-dir");
     std::string dataDir = args.Value("--data-dir");
     uint64_t seed = uint64_t(args.Integer("--seed", 1));
+    int64_t startTime = args.Integer("--start-time", DefaultStartTime);
     bool verbose = args.Flag("--verbose");
     std::vector<std::string> clicks = args.Values("--click");
     std::vector<std::string> drags = args.Values("--drag");
@@ -127,6 +130,7 @@ int RunScreenshot(const std::vector<std::string>& argv) {
     options.SaveDir = saveDir;
     options.DataDir = FindDataDir(dataDir, nullptr);
     options.SimulatedClock = true;
+    options.StartTime = double(startTime);
     options.AdPlaySeconds = 0;
     nlohmann::json status;
     {
@@ -160,7 +164,7 @@ int RunScreenshot(const std::vector<std::string>& argv) {
 
 const quorrel::cli::CliCommand screenshotCommand{
     "screenshot",
-    "screenshot --frames N --out FILE.png [--save-dir DIR] [--data-dir DIR] [--seed S]\n"
+    "screenshot --frames N --out FILE.png [--save-dir DIR] [--data-dir DIR] [--seed S] [--start-time T]\n"
     "                          [--click X,Y@FRAME]... [--drag X1,Y1,X2,Y2@FRAME]... [--verbose]\n"
     "                          run the windowed game offscreen with scripted pointer input and write the last\n"
     "                          frame as a PNG (points in the 720x1280 picture, frames counted from 1)",

@@ -86,6 +86,7 @@ void TutorialManager::ShowDialog(const std::string& str) {
     Text* text = DialogText;
     auto tween = Tweens::FromTo([text](float v) { text->MaxVisibleCharacters = int(std::floor(v + 1e-4f)); }, 0.0f,
                                 float(count), float(count) * SecondsPerCharacter)
+                     .SetEase(Ease::Linear)
                      .SetUpdate(true);
     Tweens::Bind(tween, text, text);
 }

@@ -18,12 +18,9 @@ std::vector<std::string> MainStatuses() {
 }
 
 TEST(TutorialOpeningScenario, PointerInputAloneCompletesTheOpening) {
-    TempFolder folder;
     VxAnalytics::ClearRecorded();
-    TutorialPlayer player(folder.Path());
-    player.Boot();
-    std::string error;
-    ASSERT_TRUE(player.Host().RunStartup(600, &error)) << error;
+    BootedWorld world(false);
+    TutorialPlayer player(world.Host());
     ASSERT_TRUE(player.PlayOpening(6000)) << "stuck after" << player.Script();
     std::vector<std::string> expected = {"started", "1", "2", "3", "4", "5", "7", "8", "complete"};
     if (!GameSettings::Instance().EnableChestBuysTurret)

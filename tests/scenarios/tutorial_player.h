@@ -1,7 +1,8 @@
 #pragma once
 // A player that follows the opening tutorial with the pointer only, the way a person would: it taps the control
-// or chest the finger points at, drags along the drag finger and presses the chest button while its hand shows.
-// Every gesture is fed as scheduled pointer input, and the same schedule can be handed to the windowed game.
+// or chest the finger points at, drags along the drag finger, presses the chest button while its hand shows and
+// closes any window that opens on the way. Every gesture is fed as scheduled pointer input, and the same schedule can
+// be handed to the windowed game.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "board/game_board.h"
 #include "config/game_settings.h"
 #include "core/game_host.h"
+#include "foundation/log_stream.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/ui/rect_transform.h"
@@ -22,6 +24,7 @@
 #include "tutorial/tutorial_manager.h"
 #include "ui/game_ui.h"
 #include "ui/loading_overlay.h"
+#include "ui/ui_test_support.h"
 #include "ui/vx_button.h"
 #include "ui/window_manager.h"
 
@@ -49,23 +52,11 @@ public:
     static constexpr int DragSteps = 24;
     static constexpr int Settle = 20;
 
-    explicit TutorialPlayer(const std::string& saveDir) {
-        options.SaveDir = saveDir;
-        options.SimulatedClock = true;
-        options.AdPlaySeconds = 0;
-        options.Seed = 1;
-    }
+    explicit TutorialPlayer(GameHost& game) : host(&game) {}
 
-    GameOptions options;
     std::vector<Gesture> Gestures;
-
-    void Boot() {
-        host = std::make_unique<GameHost>(options);
-        host->Boot();
-        CreateLoadingOverlay();
-    }
-
-    GameHost& Host() { return *host; }
+    // Every line the dialog box showed, in order.
+    std::vector<std::string> DialogLines;
 
     // One frame, with the pointer input scheduled for it.
     void Step() {
@@ -74,6 +65,12 @@ public:
         for (auto it = first; it != last; ++it)
             Input::FeedPointer(it->second.first, it->second.second);
         host->Step();
+        if (TutorialManager* tutorial = TutorialManager::TryInstance();
+            tutorial && tutorial->DialogTextRoot && tutorial->DialogTextRoot->ActiveSelf()) {
+            const std::string& line = tutorial->DialogText->GetText();
+            if (DialogLines.empty() || DialogLines.back() != line)
+                DialogLines.push_back(line);
+        }
     }
 
     void Run(int frames) {
@@ -162,28 +159,8 @@ public:
     }
 
 private:
-    std::unique_ptr<GameHost> host;
+    GameHost* host;
     std::multimap<int64_t, std::pair<Vector2, bool>> feeds;
-};
-
-// A fresh folder under the temp folder, removed with the object.
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device entropy;
-        path = std::filesystem::temp_directory_path() /
-               ("quorrel-test-" + std::to_string(entropy()) + "-" + std::to_string(entropy()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string Path() const { return path.string(); }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-
-private:
-    std::filesystem::path path;
 };
 
 } // namespace quorrel::testing
