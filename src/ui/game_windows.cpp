@@ -9,6 +9,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "progression/level_up_screen.h"
+#include "ui/game_ui.h"
 #include "ui/ui_kit.h"
 #include "ui/vx_button.h"
 
@@ -93,6 +94,8 @@ void TurretShopWindow::UpdateIfOpen(float dt) {
     ScrollOffset = std::clamp(ScrollOffset, 0, most);
     if (MoneyText)
         MoneyText->SetText(shop->MoneyText);
+    if (GameUI* ui = GameUI::TryInstance(); ui && ui->CoinImage && CoinIcon)
+        CoinIcon->Sprite = ui->CoinImage->Sprite;
     if (GemText)
         GemText->SetText(shop->GemText);
     for (int i = 0; i < int(Rows.size()); ++i) {

@@ -32,6 +32,7 @@ public:
     };
     static constexpr int RowCount = 6;
 
+    Image* CoinIcon = nullptr;
     Text* MoneyText = nullptr;
     Text* GemText = nullptr;
     std::vector<Row> Rows;

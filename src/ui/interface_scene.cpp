@@ -116,7 +116,7 @@ W* MakeWindow(Canvas* canvas, const std::string& name, Vector2 panelSize, const 
     dimButton->Transition = ButtonTransition::None;
     dimButton->Pressiness = 0;
     window->BackgroundButton = dimButton;
-    Image* panel = Picture(root, "Panel", "Panel", Palette::Panel, Centre, {0, 0}, panelSize, true);
+    Image* panel = Picture(root, "Panel", "Panel", Palette::WindowPanel, Centre, {0, 0}, panelSize, true);
     frame.Root = root;
     frame.Panel = panel->GetNode();
     if (!title.empty())
@@ -133,20 +133,20 @@ W* MakeWindow(Canvas* canvas, const std::string& name, Vector2 panelSize, const 
 
 void BuildTopBar(GameUI& ui, Node* root) {
     Node* bar = Element(root, "TopBar", Top, {0, -82}, {720, 164});
-    Picture(bar, "Back", "Panel", {0.06f, 0.08f, 0.11f, 0.78f}, Centre, {0, 6}, {704, 156});
+    Picture(bar, "Back", "Panel", {0.06f, 0.08f, 0.11f, 0.93f}, Centre, {0, 6}, {704, 156});
 
-    Picture(bar, "MoneyPill", "Pill", {0, 0, 0, 0.45f}, Centre, {-150, 36}, {370, 68});
+    Picture(bar, "MoneyPill", "Pill", {0.03f, 0.05f, 0.06f, 1}, Centre, {-150, 36}, {370, 68});
     ui.CoinImage = Picture(bar, "Coin", "Coin", Color::White(), Centre, {-300, 36}, {62, 62});
     ui.CoinLerpTarget = ui.CoinImage->GetNode();
     ui.MoneyText = Label(bar, "MoneyText", "0", 42, Palette::Text, Centre, {-110, 36}, {250, 62}, TextAlignment::Left);
 
-    Picture(bar, "GemPill", "Pill", {0, 0, 0, 0.45f}, Centre, {205, 36}, {250, 68});
+    Picture(bar, "GemPill", "Pill", {0.03f, 0.05f, 0.06f, 1}, Centre, {205, 36}, {250, 68});
     ui.GemsImage = Picture(bar, "Gem", "Gem", Color::White(), Centre, {115, 36}, {54, 54});
     ui.GemsLerpTarget = ui.GemsImage->GetNode();
     ui.GemsText = Label(bar, "GemsText", "0", 40, Palette::Text, Centre, {225, 36}, {150, 60}, TextAlignment::Left);
 
     Node* back = Element(bar, "ExperienceBack", Centre, {40, -38}, {560, 34});
-    Picture(back, "Track", "Pill", {0, 0, 0, 0.5f}, Centre, {0, 0}, {560, 34});
+    Picture(back, "Track", "Pill", {0.03f, 0.05f, 0.06f, 1}, Centre, {0, 0}, {560, 34});
     Node* fill = Node::Create("ExperienceBar", back);
     auto* fillRect = fill->AddComponent<RectTransform>();
     fillRect->SetAnchors({0, 0}, {0.2f, 1});
@@ -194,7 +194,7 @@ void BuildBottomBar(GameUI& ui, Node* root, Node* boxButtonNode) {
     Picture(bar, "Back", "Panel", {0.06f, 0.08f, 0.11f, 0.62f}, Centre, {0, 0}, {704, 184});
 
     // The buy variant.
-    VxButton* buy = MakeButton(bar, "BuyBoxButton", Centre, {0, 4}, {260, 164}, "Panel", Palette::Orange);
+    VxButton* buy = MakeButton(bar, "BuyBoxButton", Centre, {0, 4}, {260, 164}, "Panel", Palette::Blue);
     buy->PressType = ButtonPressType::Move;
     ui.BuyBoxButtonRoot = buy->GetNode();
     ui.BuyBoxButton = buy;
@@ -207,7 +207,7 @@ void BuildBottomBar(GameUI& ui, Node* root, Node* boxButtonNode) {
     ui.BuyBoxButtonTutorialHand = MakeTutorialHand(buy->GetNode(), {40, -10});
 
     // The countdown variant.
-    VxButton* countdown = MakeButton(bar, "CountdownBoxButton", Centre, {0, 4}, {200, 164}, "Panel", Palette::Orange);
+    VxButton* countdown = MakeButton(bar, "CountdownBoxButton", Centre, {0, 4}, {200, 164}, "Panel", Palette::Blue);
     ui.CountdownBoxButtonRoot = countdown->GetNode();
     ui.CountdownBoxButton = countdown;
     Image* dial = Picture(countdown->GetNode(), "Dial", "", {1, 1, 1, 0.28f}, Centre, {0, 18}, {120, 120});
@@ -291,7 +291,7 @@ void BuildShopWindow(Canvas* canvas) {
     auto* window = MakeWindow<TurretShopWindow>(canvas, "TurretShopWindow", {680, 1060}, "Turret Shop", frame);
     window->GetNode()->AddComponent<TurretShop>();
     Node* panel = frame.Panel;
-    Picture(panel, "CoinIcon", "Coin", Color::White(), Top, {-250, -118}, {44, 44});
+    window->CoinIcon = Picture(panel, "CoinIcon", "Coin", Color::White(), Top, {-250, -118}, {44, 44});
     window->MoneyText = Label(panel, "Money", "", 32, Palette::Text, Top, {-120, -118}, {220, 46}, TextAlignment::Left);
     Picture(panel, "GemIcon", "Gem", Color::White(), Top, {110, -118}, {40, 40});
     window->GemText = Label(panel, "Gems", "", 32, Palette::Text, Top, {210, -118}, {160, 46}, TextAlignment::Left);
@@ -329,7 +329,7 @@ void BuildNewItemWindow(Canvas* canvas) {
     window->GetNode()->AddComponent<NewItemUnlockedScreen>();
     window->Header =
         Label(frame.Panel, "Header", "New Turret!", 56, Palette::Gold, Top, {0, -80}, {520, 90})->GetNode();
-    Picture(frame.Panel, "Burst", "Starburst", Color::White(), Centre, {0, 10}, {520, 520});
+    Picture(frame.Panel, "Burst", "Starburst", Color::White(), Centre, {0, 10}, {500, 500});
     window->TowerImageRoot = Element(frame.Panel, "TowerImageRoot", Centre, {0, 10}, {300, 300});
     window->TowerImage = Picture(window->TowerImageRoot, "TowerImage", "", Color::White(), Centre, {0, 0}, {300, 300});
     window->TowerNameRoot = Element(frame.Panel, "TowerNameRoot", Bottom, {0, 100}, {520, 70});

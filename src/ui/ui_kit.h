@@ -16,6 +16,7 @@ class VxButton;
 namespace Palette {
 inline constexpr Color Panel{0.12f, 0.15f, 0.20f, 0.92f};
 inline constexpr Color PanelLight{0.20f, 0.24f, 0.31f, 0.95f};
+inline constexpr Color WindowPanel{0.12f, 0.15f, 0.20f, 1};
 inline constexpr Color Shade{0, 0, 0, 0.55f};
 inline constexpr Color Orange{0.90f, 0.62f, 0.0f, 1};
 inline constexpr Color Sky{0.34f, 0.71f, 0.91f, 1};
