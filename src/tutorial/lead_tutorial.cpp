@@ -102,6 +102,29 @@ void LeadTutorial::TryStartTutorial() {
     opening = StartRoutine(OpeningTutorial());
 }
 
+Node* LeadTutorial::PointAt(Node* target) {
+    Node* pointer = TutorialManager->ShowPointer(target);
+    TutorialManager->TapFinger(pointer);
+    return pointer;
+}
+
+void LeadTutorial::StopPointing(Node* pointer) {
+    TutorialManager->StopTapping(Pointer::From(pointer));
+    TutorialManager->HidePointer(pointer);
+}
+
+Routine LeadTutorial::TeachChest(std::string line) {
+    GameBoard* board = GameBoard::Instance();
+    WeakRef<MergerBox> box(board->TrySpawnMergerBox(nullptr, MergerSpawnSource::DEFAULT));
+    TutorialManager->ShowDialog(line);
+    Node* pointer = PointAt(NodeOf(box.Get()));
+    while (!BoxTapped(box))
+        co_await WaitFrame{};
+    StopPointing(pointer);
+    while (!BoxDone(box))
+        co_await WaitFrame{};
+}
+
 // The script's waits are loops over frames rather than awaited lambdas: g++ 12 destroys a lambda (or any braced
 // temporary) inside a co_await expression twice.
 Routine LeadTutorial::OpeningTutorial() {
@@ -109,15 +132,6 @@ Routine LeadTutorial::OpeningTutorial() {
     GameBoard* board = GameBoard::Instance();
     GameUI* ui = GameUI::Instance();
     const bool buysTurret = GameSettings::Instance().EnableChestBuysTurret;
-    auto point = [tm](Node* target) {
-        Node* pointer = tm->ShowPointer(target);
-        tm->TapFinger(pointer);
-        return pointer;
-    };
-    auto stopPointing = [tm](Node* pointer) {
-        tm->StopTapping(Pointer::From(pointer));
-        tm->HidePointer(pointer);
-    };
 
     // 1: the greeting.
     LogTutorialEvent("main", "started");
@@ -136,34 +150,22 @@ Routine LeadTutorial::OpeningTutorial() {
     tm->HidePointer(nextPointer);
     Show(NextButtonRoot, false);
     LogTutorialEvent("main", "1");
-    WeakRef<MergerBox> box(board->TrySpawnMergerBox(nullptr, MergerSpawnSource::DEFAULT));
-    tm->ShowDialog("Tap the chests to open them!");
-    Node* pointer = point(NodeOf(box.Get()));
-    while (!(BoxTapped(box)))
-        co_await WaitFrame{};
-    stopPointing(pointer);
-    while (!(BoxDone(box)))
-        co_await WaitFrame{};
+    std::string line = "Tap the chests to open them!";
+    co_await TeachChest(line);
 
     // 3: the second chest.
     WeakRef<Merger> m1 = board->LastOpenedMerger;
     LogTutorialEvent("main", "2");
-    box = WeakRef<MergerBox>(board->TrySpawnMergerBox(nullptr, MergerSpawnSource::DEFAULT));
-    tm->ShowDialog("Let's open one more chest!");
-    pointer = point(NodeOf(box.Get()));
-    while (!(BoxTapped(box)))
-        co_await WaitFrame{};
-    stopPointing(pointer);
-    while (!(BoxDone(box)))
-        co_await WaitFrame{};
+    line = "Let's open one more chest!";
+    co_await TeachChest(line);
 
     // 4: the first merge.
     WeakRef<Merger> m2 = board->LastOpenedMerger;
     LogTutorialEvent("main", "3");
     tm->ShowDialog("It's merging time! Drag the Level 1 Towers together to get a Level 2 Tower!");
-    pointer = tm->ShowPointerDrag(NodeOf(m1.Get()), NodeOf(m2.Get()), -1, 1, 1);
+    Node* pointer = tm->ShowPointerDrag(NodeOf(m1.Get()), NodeOf(m2.Get()), -1, 1, 1);
     Merger* mergeBefore = board->LastMerge.Get();
-    while (!(board->LastMerge.Get() != mergeBefore))
+    while (board->LastMerge.Get() == mergeBefore)
         co_await WaitFrame{};
 
     // 5: the chest button.
@@ -183,7 +185,7 @@ Routine LeadTutorial::OpeningTutorial() {
     Node* hand = ui->BoxButtonTutorialHand;
     Show(hand ? hand->Parent() : nullptr, true);
     tm->TapUiFinger(hand);
-    while (!(board->NumBoxesSpawned > 4))
+    while (board->NumBoxesSpawned <= 4)
         co_await WaitFrame{};
 
     // 6: the second pair.
@@ -207,18 +209,18 @@ Routine LeadTutorial::OpeningTutorial() {
         board->LockBoxButton = true;
         board->ForceMergerBox = b1;
         tm->ShowDialog("Open your two new Chests.");
-        pointer = point(NodeOf(b1.Get()));
+        pointer = PointAt(NodeOf(b1.Get()));
         Merger* opened = board->LastOpenedMerger.Get();
-        while (!(board->LastOpenedMerger.Get() != opened))
+        while (board->LastOpenedMerger.Get() == opened)
             co_await WaitFrame{};
-        stopPointing(pointer);
+        StopPointing(pointer);
         m3 = board->LastOpenedMerger;
 
         board->ForceMergerBox = b2;
-        pointer = point(NodeOf(b2.Get()));
-        while (!(board->LastOpenedMerger.Get() != m3.Get()))
+        pointer = PointAt(NodeOf(b2.Get()));
+        while (board->LastOpenedMerger.Get() == m3.Get())
             co_await WaitFrame{};
-        stopPointing(pointer);
+        StopPointing(pointer);
         m4 = board->LastOpenedMerger;
         board->ForceMergerBox = WeakRef<MergerBox>();
         LogTutorialEvent("main", "6");
@@ -228,7 +230,7 @@ Routine LeadTutorial::OpeningTutorial() {
     tm->ShowDialog("Drag the two Level 1 Towers together.");
     pointer = tm->ShowPointerDrag(NodeOf(m3.Get()), NodeOf(m4.Get()), -1, 1, 1);
     mergeBefore = board->LastMerge.Get();
-    while (!(board->LastMerge.Get() != mergeBefore))
+    while (board->LastMerge.Get() == mergeBefore)
         co_await WaitFrame{};
 
     // 10: the two level 2 towers.
@@ -240,7 +242,7 @@ Routine LeadTutorial::OpeningTutorial() {
     LogTutorialEvent("main", "7");
     tm->ShowDialog("Now drag the two Level 2 Towers together!");
     pointer = tm->ShowPointerDrag(NodeOf(secondMerger.Get()), NodeOf(firstMerger.Get()), -1, 1, 1);
-    while (!(!secondMerger || !firstMerger))
+    while (secondMerger && firstMerger)
         co_await WaitFrame{};
 
     // 11: onto an attacking tile.
@@ -258,7 +260,7 @@ Routine LeadTutorial::OpeningTutorial() {
             WeakRef<GroundTile> target(attacking);
             tm->ShowDialog("Now drag your tower onto an attacking tile.");
             pointer = tm->ShowPointerDrag(NodeOf(board->LastMerge.Get()), attacking->GetNode(), -1, 1, 1);
-            while (!(!target || target->HasOccupant()))
+            while (target && !target->HasOccupant())
                 co_await WaitFrame{};
             tm->HidePointer(pointer);
             tm->HideDialog();

@@ -39,6 +39,10 @@ public:
 
 private:
     Routine OpeningTutorial();
+    // Spawns a chest, says `line`, points at the chest and waits until the player has opened it.
+    Routine TeachChest(std::string line);
+    Node* PointAt(Node* target);
+    void StopPointing(Node* pointer);
     RoutineHandle opening;
 };
 

@@ -9,14 +9,6 @@
 namespace quorrel::testing {
 namespace {
 
-std::vector<std::string> MainStatuses() {
-    std::vector<std::string> statuses;
-    for (const auto& e : VxAnalytics::Recorded())
-        if (e.Name == "tutorial_step" && e.Parameters.at("step") == "main")
-            statuses.push_back(e.Parameters.at("status"));
-    return statuses;
-}
-
 TEST(TutorialOpeningScenario, PointerInputAloneCompletesTheOpening) {
     VxAnalytics::ClearRecorded();
     BootedWorld world(false);
@@ -27,7 +19,7 @@ TEST(TutorialOpeningScenario, PointerInputAloneCompletesTheOpening) {
         expected.insert(expected.begin() + 6, "6");
     if (GameSettings::Instance().OriginalPath)
         expected.insert(expected.end() - 1, "9");
-    EXPECT_EQ(MainStatuses(), expected);
+    EXPECT_EQ(OpeningStatuses(), expected);
     std::printf("script:%s\n", player.Script().c_str());
 }
 

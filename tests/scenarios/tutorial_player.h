@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/vx_analytics.h"
 #include "board/game_board.h"
 #include "config/game_settings.h"
 #include "core/game_host.h"
@@ -45,6 +46,15 @@ struct Gesture {
         return text;
     }
 };
+
+// The statuses of the opening's analytics steps logged since the recorder was last cleared.
+inline std::vector<std::string> OpeningStatuses() {
+    std::vector<std::string> statuses;
+    for (const auto& e : VxAnalytics::Recorded())
+        if (e.Name == "tutorial_step" && e.Parameters.at("step") == "main")
+            statuses.push_back(e.Parameters.at("status"));
+    return statuses;
+}
 
 class TutorialPlayer {
 public:

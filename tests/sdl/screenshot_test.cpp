@@ -82,7 +82,7 @@ TEST(WindowedScreenshot, AStartedWorldShowsItsTilesTurretsAndHud) {
     GameUI& ui = world.Ui();
     EXPECT_GT(CountNear(image, ScreenOf(ui.GemsImage->GetNode()), 26, Hex("#56B4E9"), 40), 60) << "the gem counter";
     EXPECT_GT(CountNear(image, ScreenOf(ui.CoinImage->GetNode()), 30, Hex("#F2C14E"), 40), 60) << "the coin";
-    EXPECT_GT(CountNear(image, ScreenOf(ui.BoxButtonRoot), 100, Hex("#E69F00"), 30), 2000) << "the chest button";
+    EXPECT_GT(CountNear(image, ScreenOf(ui.BoxButtonRoot), 100, Hex("#0073B3"), 30), 2000) << "the chest button";
     EXPECT_GT(CountNear(image, ScreenOf(ui.MoneyText->GetNode()) - Vector2(100, 0), 30, {255, 255, 255, 255}, 30), 20)
         << "the money text";
 }

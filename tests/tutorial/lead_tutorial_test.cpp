@@ -12,14 +12,6 @@
 namespace quorrel::testing {
 namespace {
 
-std::vector<std::string> MainStatuses() {
-    std::vector<std::string> statuses;
-    for (const auto& e : VxAnalytics::Recorded())
-        if (e.Name == "tutorial_step" && e.Parameters.at("step") == "main")
-            statuses.push_back(e.Parameters.at("status"));
-    return statuses;
-}
-
 std::vector<Node*> LockedRoots(GameUI& ui) {
     return {ui.ShopButtonRoot, ui.DailyRewardButtonRoot, ui.WorldButtonRoot, ui.BoostsButtonRoot,
             ui.PrestigeButtonRoot};
@@ -129,7 +121,7 @@ TEST(LeadTutorialInGame, TheOpeningFollowsTheChestAndPathSettings) {
         if (c.OriginalPath)
             expected.push_back("9");
         expected.push_back("complete");
-        EXPECT_EQ(MainStatuses(), expected);
+        EXPECT_EQ(OpeningStatuses(), expected);
 
         const std::string chestLine =
             c.ChestBuysTurret ? "Tap the Chest button to buy more chests!" : "Tap the Chest button to get more chests!";

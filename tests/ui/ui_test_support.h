@@ -3,9 +3,7 @@
 // engine with the interface hooks for single pieces.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "core/game_host.h"
@@ -14,6 +12,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/engine.h"
 #include "platform/frame_time.h"
+#include "platform/temp_folder.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -24,28 +23,6 @@
 #include "ui/window_manager.h"
 
 namespace quorrel::testing {
-
-// A fresh folder under the temp folder, removed with the object.
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device entropy;
-        path = std::filesystem::temp_directory_path() /
-               ("quorrel-test-" + std::to_string(entropy()) + "-" + std::to_string(entropy()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string Path() const { return path.string(); }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-
-private:
-    std::filesystem::path path;
-};
 
 inline GameOptions QuietGameOptions(const std::string& saveDir) {
     LogStream::Get().SetEcho(false, true);
