@@ -13,16 +13,12 @@
 #include "tutorial/tutorial_manager.h"
 #include "ui/feedback_effects.h"
 #include "ui/game_ui.h"
+#include "ui/ui_kit.h"
 #include "ui/vx_button.h"
 
 namespace quorrel {
 
 namespace {
-
-void Show(Node* node, bool shown) {
-    if (node && node->ActiveSelf() != shown)
-        node->SetActive(shown);
-}
 
 Node* NodeOf(const Component* c) {
     return c ? c->GetNode() : nullptr;
@@ -91,9 +87,9 @@ void LeadTutorial::TryStartTutorial() {
     LockButton(ui->BoostsButtonRoot, global.BoostsTutorialCompleted, LockedMessage);
     LockButton(ui->PrestigeButtonRoot, global.PrestigeTutorialCompleted, LockedMessage);
 
-    Show(ui->BatteryButton, false);
+    UiKit::SetShown(ui->BatteryButton, false);
     if (global.TutorialCompleted) {
-        Show(ui->BatteryButton, true);
+        UiKit::SetShown(ui->BatteryButton, true);
         return;
     }
     if (GameSettings::Instance().HeroEnabled && !global.HeroTutorialCompleted)
@@ -135,11 +131,11 @@ Routine LeadTutorial::OpeningTutorial() {
 
     // 1: the greeting.
     LogTutorialEvent("main", "started");
-    Show(ui->BoxButtonRoot, false);
+    UiKit::SetShown(ui->BoxButtonRoot, false);
     board->DoPassiveBoxEarning = false;
     board->LockBoxButton = true;
     tm->ShowDialog("Hello Adventurer! Zombies are terrorizing the land and we need your help!");
-    Show(NextButtonRoot, true);
+    UiKit::SetShown(NextButtonRoot, true);
     Node* nextPointer = tm->ShowUiPointer(NodeOf(NextButton));
     tm->TapUiFinger(nextPointer);
     WeakRef<VxButton> next(NextButton);
@@ -148,7 +144,7 @@ Routine LeadTutorial::OpeningTutorial() {
     // 2: the first chest.
     tm->StopUiTapping(UiPointer::From(nextPointer));
     tm->HidePointer(nextPointer);
-    Show(NextButtonRoot, false);
+    UiKit::SetShown(NextButtonRoot, false);
     LogTutorialEvent("main", "1");
     std::string line = "Tap the chests to open them!";
     co_await TeachChest(line);
@@ -174,7 +170,7 @@ Routine LeadTutorial::OpeningTutorial() {
     tm->HidePointer(pointer);
     tm->HideDialog();
     LogTutorialEvent("main", "4");
-    Show(ui->BoxButtonRoot, true);
+    UiKit::SetShown(ui->BoxButtonRoot, true);
     if (buysTurret) {
         Player::EarnRawMoney(TutorialMoney, "tutorial");
         tm->ShowDialog("Tap the Chest button to buy more chests!");
@@ -183,7 +179,7 @@ Routine LeadTutorial::OpeningTutorial() {
     }
     board->LockBoxButton = false;
     Node* hand = ui->BoxButtonTutorialHand;
-    Show(hand ? hand->Parent() : nullptr, true);
+    UiKit::SetShown(hand ? hand->Parent() : nullptr, true);
     tm->TapUiFinger(hand);
     while (board->NumBoxesSpawned <= 4)
         co_await WaitFrame{};
@@ -200,7 +196,7 @@ Routine LeadTutorial::OpeningTutorial() {
         b2 = WeakRef<MergerBox>(board->TrySpawnMergerBox(nullptr, MergerSpawnSource::DEFAULT));
     }
     tm->StopUiTapping(UiPointer::From(hand));
-    Show(hand ? hand->Parent() : nullptr, false);
+    UiKit::SetShown(hand ? hand->Parent() : nullptr, false);
     tm->HideDialog();
     LogTutorialEvent("main", "5");
 
@@ -272,7 +268,7 @@ Routine LeadTutorial::OpeningTutorial() {
     board->DoPassiveBoxEarning = true;
     board->LockBoxButton = false;
     Player::GlobalData.TutorialCompleted = true;
-    Show(ui->BatteryButton, true);
+    UiKit::SetShown(ui->BatteryButton, true);
     ui->SetTimeOfNextChestSpawn(0);
     LogTutorialEvent("main", "complete");
     co_await WaitFrame{};

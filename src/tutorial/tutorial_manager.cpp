@@ -14,16 +14,12 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progression/player.h"
+#include "ui/ui_kit.h"
 #include "ui/vx_button.h"
 
 namespace quorrel {
 
 namespace {
-
-void Show(Node* node, bool shown) {
-    if (node && node->ActiveSelf() != shown)
-        node->SetActive(shown);
-}
 
 SpriteRenderer* FingerSprite(Node* finger) {
     return finger ? finger->GetComponentInChildren<SpriteRenderer>(true) : nullptr;
@@ -66,14 +62,14 @@ UiPointer UiPointer::From(Node* go) {
 
 void TutorialManager::ShowDialog(const std::string& str) {
     if (NextButton)
-        Show(NextButton->GetNode(), false);
-    Show(TimedDialogFillRoot, false);
+        UiKit::SetShown(NextButton->GetNode(), false);
+    UiKit::SetShown(TimedDialogFillRoot, false);
     if (!DialogTextRoot)
         return;
     bool bottom = Player::GlobalData.BreachTestGroup == BreachTestGroup::BreachGameplay;
     if (Node* place = bottom ? BottomPosition : MiddlePosition)
         DialogTextRoot->SetPosition(place->Position());
-    Show(DialogTextRoot, true);
+    UiKit::SetShown(DialogTextRoot, true);
     Tweens::Kill(DialogTextRoot);
     DialogTextRoot->SetLocalScale(1.0f);
     Tweens::PunchScale(DialogTextRoot, 0.1f, 0.25f, 10, 1).SetUpdate(true);
@@ -113,7 +109,7 @@ Routine TutorialManager::TimedDialog(float time) {
 RoutineHandle TutorialManager::ShowTapDialog(const std::string& str) {
     ShowDialog(str);
     if (NextButton)
-        Show(NextButton->GetNode(), true);
+        UiKit::SetShown(NextButton->GetNode(), true);
     return StartRoutine(TapDialog());
 }
 
@@ -124,15 +120,15 @@ Routine TutorialManager::TapDialog() {
 }
 
 bool TutorialManager::UpdateDialogProgress(float t01) {
-    Show(TimedDialogFillRoot, true);
+    UiKit::SetShown(TimedDialogFillRoot, true);
     if (TimedDialogFill)
         TimedDialogFill->SetFillAmount(std::clamp(t01, 0.0f, 1.0f));
     return t01 >= 1;
 }
 
 void TutorialManager::HideDialog() {
-    Show(DialogTextRoot, false);
-    Show(TimedDialogFillRoot, false);
+    UiKit::SetShown(DialogTextRoot, false);
+    UiKit::SetShown(TimedDialogFillRoot, false);
 }
 
 // Pointers.
@@ -317,13 +313,13 @@ Routine TutorialManager::WaitForTap() {
         TapToContinueBlocker->SetEnabled(true);
         TapToContinueBlocker->RaycastTarget = true;
     }
-    Show(TapToContinueTextRoot, true);
+    UiKit::SetShown(TapToContinueTextRoot, true);
     for (;;) {
         co_await WaitFrame{};
         if (Input::GetPointerDown())
             break;
     }
-    Show(TapToContinueTextRoot, false);
+    UiKit::SetShown(TapToContinueTextRoot, false);
     if (TapToContinueBlocker)
         TapToContinueBlocker->RaycastTarget = false;
 }

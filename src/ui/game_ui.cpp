@@ -23,11 +23,6 @@ namespace quorrel {
 
 namespace {
 
-void Show(Node* node, bool shown) {
-    if (node && node->ActiveSelf() != shown)
-        node->SetActive(shown);
-}
-
 // A point of the screen, or the place of an element, in the local units of a canvas node.
 Vector2 CanvasPoint(Node* canvasNode, Vector2 screen) {
     Canvas* canvas = canvasNode ? Canvas::Of(canvasNode) : nullptr;
@@ -41,7 +36,7 @@ Vector2 ScreenPlace(Node* element) {
 }
 
 void ShowBadge(HudBadge& badge, bool shown, const std::string& count) {
-    Show(badge.Root, shown);
+    UiKit::SetShown(badge.Root, shown);
     if (shown && badge.CountText)
         badge.CountText->SetText(count);
 }
@@ -61,8 +56,8 @@ void GameUI::Initialize() {
     BoxButtonImage = buy ? BuyBoxButtonImage : CountdownBoxButtonImage;
     BoxButtonTutorialHand = buy ? BuyBoxButtonTutorialHand : CountdownBoxButtonTutorialHand;
     BoxButtonText = buy ? BuyBoxButtonCost : CountdownText;
-    Show(BoxButtonRoot, true);
-    Show(buy ? CountdownBoxButtonRoot : BuyBoxButtonRoot, false);
+    UiKit::SetShown(BoxButtonRoot, true);
+    UiKit::SetShown(buy ? CountdownBoxButtonRoot : BuyBoxButtonRoot, false);
 
     if (Hooks().BindEventTimer && EventTimerRoot)
         Hooks().BindEventTimer(EventTimerRoot);
@@ -169,7 +164,7 @@ void GameUI::PresentBoxButton() {
 
 void GameUI::UpdateBadges() {
     auto& global = Player::GlobalData;
-    Show(QueuedBoxesBadge, false);
+    UiKit::SetShown(QueuedBoxesBadge, false);
     bool daily = global.DailyRewardsTutorialCompleted && Hooks().DailyRewardAvailable && Hooks().DailyRewardAvailable();
     ShowBadge(DailyRewardBadge, daily, "1");
     bool prestige =
@@ -245,7 +240,7 @@ void GameUI::SetNonStopUi(bool enable) {
             }
         }
     }
-    Show(FlashyNonstopText, !enable);
+    UiKit::SetShown(FlashyNonstopText, !enable);
 }
 
 void GameUI::LateUpdate() {
@@ -269,7 +264,7 @@ void GameUI::PresentRounds() {
         if (!text)
             continue;
         text->SetText(entry->BossImage ? "<sprite name=Skull>" + entry->RoundText : entry->RoundText);
-        Show(text->GetNode(), entry->Visible && (entry->BossImage || !entry->RoundText.empty()));
+        UiKit::SetShown(text->GetNode(), entry->Visible && (entry->BossImage || !entry->RoundText.empty()));
         text->GetNode()->SetLocalScale(entry->Slot == 1 ? MiddleEntryScale : SideEntryScale);
     }
 }

@@ -17,11 +17,6 @@ namespace quorrel {
 
 namespace {
 
-void SetShown(Node* node, bool shown) {
-    if (node && node->ActiveSelf() != shown)
-        node->SetActive(shown);
-}
-
 Color LookColour(PurchaseMergerEntry::Look look) {
     using Look = PurchaseMergerEntry::Look;
     switch (look) {
@@ -102,7 +97,7 @@ void TurretShopWindow::UpdateIfOpen(float dt) {
         Row& row = Rows[size_t(i)];
         PurchaseMergerEntry* entry = EntryOfRow(i);
         bool shown = entry && entry->Visible && entry->ButtonLook != PurchaseMergerEntry::Look::Hidden;
-        SetShown(row.Root, shown);
+        UiKit::SetShown(row.Root, shown);
         if (!shown)
             continue;
         if (row.Icon)
@@ -118,7 +113,7 @@ void TurretShopWindow::UpdateIfOpen(float dt) {
         if (row.Buy)
             row.Buy->Interactable = entry->ButtonUsable;
     }
-    SetShown(HeroRoot, shop->HeroEntryVisible);
+    UiKit::SetShown(HeroRoot, shop->HeroEntryVisible);
     if (shop->HeroEntryVisible) {
         if (HeroLevelText)
             HeroLevelText->SetText(shop->HeroLevelText);
@@ -204,7 +199,7 @@ void LevelUpWindow::UpdateIfOpen(float) {
     for (size_t i = 0; i < DetailLines.size(); ++i)
         if (DetailLines[i])
             DetailLines[i]->SetLocalScale(i < screen->DetailTextScales.size() ? screen->DetailTextScales[i] : 1.0f);
-    SetShown(NewTileIndicator, screen->NewTileShown);
+    UiKit::SetShown(NewTileIndicator, screen->NewTileShown);
     if (!screen->IsVisible() && IsOpen) {
         IsForcedOpen = false;
         Hide();

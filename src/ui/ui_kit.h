@@ -47,6 +47,12 @@ VxButton* MakeButton(Node* parent, const std::string& name, Vector2 anchor, Vect
                      const std::string& background, Color colour, const std::string& icon = "",
                      const std::string& caption = "", float captionSize = 30);
 
+// Shows or hides a node (none is ignored), touching it only when that changes something.
+inline void SetShown(Node* node, bool shown) {
+    if (node && node->ActiveSelf() != shown)
+        node->SetActive(shown);
+}
+
 inline constexpr Vector2 Centre{0.5f, 0.5f};
 inline constexpr Vector2 Top{0.5f, 1};
 inline constexpr Vector2 Bottom{0.5f, 0};
