@@ -67,6 +67,11 @@ const MergerDefinition* GameBoard::FindMerger(const std::string& id) {
     return nullptr;
 }
 
+float GameBoard::GlideStep() {
+    // Capped at the whole way: a long frame must not throw the turret past its aim and swing it ever wider.
+    return std::min(1.0f, Time::UnscaledDeltaTime() * MergerLerpSpeed);
+}
+
 int GameBoard::StartingTiles() const {
     const auto& settings = GameSettings::Instance();
     if (settings.PurchasePlots)
@@ -349,7 +354,7 @@ void GameBoard::UpdateDrag() {
     else if (nearest && nearestDistance < NormalDragSnapDistance)
         landing = nearest;
 
-    float step = Time::UnscaledDeltaTime() * MergerLerpSpeed;
+    float step = GlideStep();
     Vector3 aim = point;
     if (landing) {
         CurrentMergeTarget = landing;

@@ -153,6 +153,8 @@ public:
     void RegenerateMines();
     void UpdateSlowZones();
 
+    // This frame's share of the way a gliding turret or box covers towards its aim (real time, at most all of it).
+    static float GlideStep();
     // The definition at a level index, clamped into the table.
     static const MergerDefinition& MergerAt(int index);
     // The definition with that ID, or null.

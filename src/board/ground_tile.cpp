@@ -175,7 +175,7 @@ void GroundTile::UpdateGroundTile(float dt) {
             return;
     }
     Node* node = Occupant->GetNode();
-    node->SetPosition(Lerp(node->Position(), Position(), Time::UnscaledDeltaTime() * GameBoard::MergerLerpSpeed));
+    node->SetPosition(Lerp(node->Position(), Position(), GameBoard::GlideStep()));
 }
 
 std::optional<std::string> GroundTile::GetSaveableContents() const {

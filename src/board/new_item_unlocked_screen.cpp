@@ -24,7 +24,7 @@ Routine NewItemUnlockedScreen::Animate(const MergerDefinition* defn) {
     auto& levelUpOpen = BoardHooks::Get().IsLevelUpScreenOpen;
     while (levelUpOpen && levelUpOpen())
         co_await WaitFrame{};
-    FeedbackOutlet::Current().PlaySound("Turret_Unlock", 1, FeedbackOutlet::PitchVariation::None);
+    FeedbackOutlet::Current().PlaySound("Turret_Unlock", 1, FeedbackOutlet::PitchVariation::Random);
     HeaderScale = 0;
     TowerImageScale = 0;
     TowerNameScale = 0;

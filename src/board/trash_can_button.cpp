@@ -14,10 +14,10 @@ void TrashCanButton::Awake() {
 
 void TrashCanButton::OnPointerEnter() {
     GameBoard* board = GameBoard::TryInstance();
-    if (board && board->SelectedMerger) {
-        selectedMerger = board->SelectedMerger;
+    // Entering without a drag forgets a turret dragged through earlier, so a later tap cannot destroy it.
+    selectedMerger = board ? board->SelectedMerger : WeakRef<Merger>();
+    if (selectedMerger)
         Grow();
-    }
     IsInside = true;
 }
 
@@ -41,9 +41,13 @@ void TrashCanButton::UpdateTrashCan() {
     JustLeft = false;
 }
 
-void TrashCanButton::Grow() { TweenLook(1, 1.3f, 0.4f); }
+void TrashCanButton::Grow() {
+    TweenLook(1, 1.3f, 0.4f);
+}
 
-void TrashCanButton::Shrink() { TweenLook(0.5f, 1, 0.25f); }
+void TrashCanButton::Shrink() {
+    TweenLook(0.5f, 1, 0.25f);
+}
 
 void TrashCanButton::TweenLook(float opacity, float scale, float duration) {
     look.Kill();

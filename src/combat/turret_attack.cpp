@@ -15,7 +15,6 @@
 #include "core/object_pool.h"
 #include "foundation/random.h"
 #include "platform/templates.h"
-#include "platform/tween/node_tweens.h"
 
 namespace quorrel {
 
@@ -143,11 +142,8 @@ void TurretAttack::Fire(Enemy& target, double interval) {
     GameBoard* board = GameBoard::TryInstance();
     carrier->SetParent(board ? board->GetNode() : GetNode()->Parent(), true);
     Node* barrel = merger->Visual ? merger->Visual->Barrel : nullptr;
-    if (barrel) {
-        Tweens::Kill(barrel, true);
-        Tweens::PunchPosition(barrel, barrel->Parent()->InverseTransformDirection(Vector3::Up() * -RecoilDistance),
-                              0.35f, 10, 0.5f);
-    }
+    if (barrel)
+        StartRecoil(*barrel);
     carrier->SetPosition(barrel ? barrel->Position() : GetNode()->Position());
     carrier->SetActive(true);
     missile->Initialize(&target, damage, crit);
@@ -161,9 +157,38 @@ void TurretAttack::Fire(Enemy& target, double interval) {
     }
 }
 
+void TurretAttack::StartRecoil(Node& barrel) {
+    // A recoil still running ends where it began before the next one starts.
+    if (recoilBarrel == &barrel && recoilTime > 0)
+        barrel.SetLocalPosition(recoilRest);
+    recoilBarrel = &barrel;
+    recoilRest = barrel.LocalPosition();
+    Node* parent = barrel.Parent();
+    recoilDirection = parent ? parent->InverseTransformDirection(-Vector3::Up()) : -Vector3::Up();
+    recoilTime = RecoilSeconds;
+}
+
+void TurretAttack::UpdateRecoil(float dt) {
+    Node* barrel = merger->Visual ? merger->Visual->Barrel : nullptr;
+    if (barrel != recoilBarrel) {
+        recoilTime = 0;
+        recoilBarrel = nullptr;
+        return;
+    }
+    recoilTime = std::max(0.0f, recoilTime - dt);
+    float t = 1 - recoilTime / RecoilSeconds;
+    // A kick that swings back and forth a few times, fading out, and ends exactly at rest.
+    float swing = recoilTime > 0 ? std::sin(t * 3.14159265f * 5) * (1 - t) : 0;
+    barrel->SetLocalPosition(recoilRest + recoilDirection * (RecoilDistance * swing));
+    if (recoilTime <= 0)
+        recoilBarrel = nullptr;
+}
+
 void TurretAttack::Tick(float dt) {
     if (!merger || !merger->Definition)
         return;
+    if (recoilBarrel)
+        UpdateRecoil(dt);
     if (!merger->Alive) {
         ShowAlive(false);
         return;

@@ -7,6 +7,7 @@
 
 #include "board/board_combat.h"
 #include "combat/enemy.h"
+#include "foundation/vector_types.h"
 #include "platform/node.h"
 
 namespace quorrel {
@@ -27,8 +28,9 @@ public:
     static constexpr float FireJitter = 0.1f;
     static constexpr double CritMultiplier = 5;
     static constexpr float HeadTurnFactor = 0.25f;
-    // How far the barrel kicks back towards the ground on a shot.
+    // How far and how long the barrel kicks back towards the ground on a shot.
     static constexpr float RecoilDistance = 0.08f;
+    static constexpr float RecoilSeconds = 0.35f;
 
     // The carrier object of this turret's missiles.
     std::string MissileTemplate = "Combat/Missile";
@@ -58,6 +60,8 @@ private:
     void Fire(Enemy& target, double interval);
     float AimHeadTowards(const Enemy& enemy);
     void RelaxHead();
+    void StartRecoil(Node& barrel);
+    void UpdateRecoil(float dt);
 
     Merger* merger = nullptr;
     SuperchargableTurret* superchargable = nullptr;
@@ -68,6 +72,10 @@ private:
     int aliveShown = -1;
     const Template* missileTemplate = nullptr;
     const Template* lookTemplate = nullptr;
+    Node* recoilBarrel = nullptr;
+    Vector3 recoilRest;
+    Vector3 recoilDirection;
+    float recoilTime = 0;
 };
 
 } // namespace quorrel

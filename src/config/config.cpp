@@ -36,6 +36,11 @@ private:
     std::set<std::string, std::less<>> models, icons, itemIcons;
 };
 
+// What the strict list lookup says when no sprite bears the name.
+std::string MissingFromList(const std::string& name) {
+    return "Couldn't find item in list with value: " + name;
+}
+
 } // namespace
 
 std::shared_ptr<const ArtCatalogue> MakeDefaultArtCatalogue() {
@@ -193,7 +198,7 @@ private:
             list.push_back(std::move(bonus));
             PrestigeBonus& added = list.back();
             if (!config.Art->HasItemIcon(added.Icon))
-                StepAssertion("PrestigeBonuses", row, "Icon", "Couldn't find item icon \"" + added.Icon + "\"");
+                StepAssertion("PrestigeBonuses", row, "Icon", MissingFromList(added.Icon));
             else
                 added.Sprite = added.Icon;
         }
@@ -214,7 +219,7 @@ private:
             const int row = itemRows[id];
             if (!item.IconName.empty()) {
                 if (!config.Art->HasItemIcon(item.IconName)) {
-                    StepAssertion("Items", row, "IconName", "Couldn't find item icon \"" + item.IconName + "\"");
+                    StepAssertion("Items", row, "IconName", MissingFromList(item.IconName));
                     continue;
                 }
                 item.Icon = item.IconName;

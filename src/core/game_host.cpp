@@ -16,7 +16,10 @@
 #include "foundation/random.h"
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
+#include "persistence/leaderboard.h"
 #include "persistence/player_login.h"
+#include "persistence/save_compatibility.h"
+#include "persistence/save_settings.h"
 #include "persistence/player_save.h"
 #include "persistence/vx_social.h"
 #include "platform/app.h"
@@ -53,6 +56,7 @@ void BuildStartupScene(Scene& scene, const GameOptions& options) {
     auto* sdks = root->AddComponent<SdkInit>();
     root->AddComponent<VxSocial>();
     root->AddComponent<PlayerLogin>();
+    root->AddComponent<Leaderboard>();
     auto* lifeCycle = root->AddComponent<GameLifeCycle>();
     lifeCycle->DataDir = options.DataDir;
     lifeCycle->SettingsLoader = &startupObjects->Settings;
@@ -132,10 +136,17 @@ void GameHost::Boot() {
         });
         Services::Install(services.AsSet());
     }
+    BuildConfig build;
+    std::string buildError;
+    if (LoadBuildConfig(BuildConfigFile(options.DataDir), build, buildError))
+        SaveSettings::SetCurrent(SaveSettings::FromBuild(build));
+    else
+        Vx::LogError("Could not read the build configuration: %", buildError);
     PlayerSave::SetCurrent(std::make_shared<PlayerSave>());
 
     Config::ResetTables();
     Player::Reset();
+    InstallSaveUpgrades();
     engine = std::make_unique<Engine>();
     engine->AddFrameHook(FramePhase::PreFrame, [] { Services::Pump(); });
     InstallUiHooks(*engine);

@@ -84,6 +84,7 @@ Routine GameLifeCycle::GameInit() {
     co_await WaitUntil{[social] { return social->AuthFinished; }};
 
     PlayerLogin* login = PlayerLogin::Instance();
+    login->OnLoadingText.Subscribe([this](const std::string& line) { Loading(line); });
     login->Initialize();
     PlayFabIdText = "User ID: " + login->CachedPlayFabID;
     co_await WaitWhile{[login] { return login->AuthenticationInProgress; }};

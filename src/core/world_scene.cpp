@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "analytics/analytics_state.h"
 #include "board/board_wiring.h"
 #include "combat/combat_setup.h"
 #include "combat/modifiers.h"
@@ -9,6 +10,7 @@
 #include "core/game_animations.h"
 #include "core/game_hooks.h"
 #include "core/object_pool.h"
+#include "persistence/player_login.h"
 #include "ui/interface_scene.h"
 
 namespace quorrel {
@@ -28,6 +30,10 @@ void InstallWorldSystems(const std::string& dataDir) {
     GameAnimations::RegisterTemplates();
     BoardWiring::Install(dataDir);
     CombatSetup::Install();
+    AnalyticsState::PlayFabId = [] {
+        auto* login = PlayerLogin::TryInstance();
+        return login ? login->PlayFabID : std::string();
+    };
     // Last, so the interface's windows take over the board's plain pause for its windows.
     InstallInterface();
 }

@@ -1,6 +1,9 @@
 #pragma once
-// The save state: one record text per save key, kept in memory and written out by SaveAll. SaveGame turns
-// records into record texts under their keys and back.
+// The save store. The save state maps save keys to record texts; SaveAll writes all of it to the device,
+// encrypted, and mirrors the global record and the current world's record to the backend. At start-up it takes
+// the device copy or the backend copy, whichever the last save says is newer. SaveGame turns records into
+// record texts under their keys and back.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,9 +13,13 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/vx.h"
+#include "persistence/device_copy.h"
+#include "persistence/save_settings.h"
 #include "progression/record_json.h"
 
 namespace quorrel {
+
+class KeyValueStore;
 
 class PlayerSave {
 public:
@@ -21,20 +28,30 @@ public:
     static constexpr const char* LATEST_DEVICE_ID = "latest_device_id";
     static constexpr const char* GLOBAL_DATA_KEY = "player_global_data";
     static constexpr const char* WORLD_DATA_KEY_BASE = "player_world_data";
+    // The device copy before the latest one, kept so a copy that later reads as damaged has a predecessor.
+    static constexpr const char* PREVIOUS_SAVE_KEY = "EncryptedSavePrevious";
+    // A device copy that could not be read is kept under this base and the first free number from 1.
+    static constexpr const char* DAMAGED_SAVE_KEY_BASE = "EncryptedSaveDamaged";
 
-    virtual ~PlayerSave() = default;
+    // The build's key and vector (SaveSettings::Current()).
+    PlayerSave();
+    explicit PlayerSave(const SaveSettings& settings);
+    virtual ~PlayerSave();
+    PlayerSave(const PlayerSave&) = delete;
+    PlayerSave& operator=(const PlayerSave&) = delete;
 
-    // The store the running game uses; a fresh in-memory one until start-up installs another.
+    // The store the running game uses; a fresh one until start-up installs another.
     static PlayerSave& Current();
     static void SetCurrent(std::shared_ptr<PlayerSave> save);
 
-    // Fills the save state at start-up; the in-memory store keeps what it holds.
+    // Takes the backend's global record or the device copy into the save state; once, after the login.
     virtual void InitializeGlobalData();
-    // Pulls world records from the backend when needed; the in-memory store has nothing to pull.
+    // Reads every unlocked world's record from the backend when the backend copy won; PullingWorldData meanwhile.
     virtual void InitializeWorldData();
-    // Writes the whole save state out; the in-memory store only counts the call.
+    // Writes the device copy and sends the backend copy.
     virtual void SaveAll();
 
+    // Sets one text of the save state (memory only).
     void WriteEncrypted(const std::string& key, const std::string& value);
     bool HasKey(const std::string& key) const;
     std::string ReadEncrypted(const std::string& key, const std::string& defaultValue = "") const;
@@ -42,7 +59,7 @@ public:
     // The stored text converted to T (text or int); a missing or unconvertible entry gives `defaultValue`.
     template <class T>
     requires(std::is_same_v<T, int> || std::is_same_v<T, std::string>) T
-        ReadEncrypted(const std::string& key, const T& defaultValue)
+        ReadEncrypted(const std::string& key, const T& defaultValue = T{})
     const {
         if constexpr (std::is_same_v<T, int>) {
             return ReadEncryptedInt(key, defaultValue);
@@ -51,15 +68,44 @@ public:
         }
     }
 
-    const std::map<std::string, std::string>& SaveState() const { return saveState; }
-    void ReplaceSaveState(std::map<std::string, std::string> state) { saveState = std::move(state); }
+    const SaveStateMap& SaveState() const { return saveState; }
+    void ReplaceSaveState(SaveStateMap state) { saveState = std::move(state); }
+
+    // False when the cipher could not be built; then no device copy is read or written.
+    bool CipherReady() const { return m_encryptor && m_decryptor; }
+    // The device copy of the current save state; empty without a cipher.
+    std::string EncodeDeviceCopy() const;
+    // Decrypts text written as a device copy entry (legacy entries use the same form).
+    std::optional<std::string> DecryptStoredText(std::string_view stored, std::string& error) const;
 
     bool LoadedLocalData = true;
     bool PullingWorldData = false;
     int SaveAllCount = 0;
+    // What the player is told when the device copy could not be read at start-up; empty otherwise.
+    std::string RecoveryMessage;
 
 protected:
-    std::map<std::string, std::string> saveState;
+    SaveStateMap saveState;
+
+private:
+    // Reads the stored device copy into the save state; when it is damaged, keeps it aside and recovers.
+    void LoadDeviceCopy(KeyValueStore& store, const std::string& remote);
+    void RecoverFromDamagedCopy(KeyValueStore& store, const std::string& damaged, const std::string& reason,
+                                const std::string& remote);
+    void TellPlayer(const std::string& message);
+
+    std::string ENC_KEY;
+    std::string ENC_IV;
+    std::string m_game_specific_token;
+    std::string versionIdentifier;
+    std::unique_ptr<crypto::CbcTransform> m_encryptor;
+    std::unique_ptr<crypto::CbcTransform> m_decryptor;
+    // The last device copy known to read back: written by this run, or loaded at start-up.
+    std::string lastGoodCopy;
+    // Counts saves, so only the answer to the latest one moves "LatestSaveLocation".
+    uint64_t saveSerial = 0;
+    // Backend answers hold it weakly, so one arriving after this store is gone finds out.
+    std::shared_ptr<PlayerSave*> self;
 };
 
 class SaveGame {

@@ -9,6 +9,7 @@ void VxSocial::Initialize() {
     timedout = false;
     AuthFinished = false;
     StartRoutine(TimeoutRoutine());
+    // The platform client asks for a server authorisation code with the "profile" scope; nothing to set here.
     WeakRef<VxSocial> self(this);
     Services::Social().Authenticate([self](bool success, const std::string& message) {
         VxSocial* social = self.Get();
@@ -20,7 +21,7 @@ void VxSocial::Initialize() {
         }
         social->AuthFinished = true;
         if (success)
-            Vx::Log("Social authentication succeeded");
+            Vx::Log("Social authentication succeeded: %", message);
         else
             Vx::LogError("Social authentication failed: %", message);
         social->OnFinish.Fire(success);

@@ -35,6 +35,12 @@
 
 namespace quorrel::board_testing {
 
+struct RecordedSound {
+    std::string Clip;
+    float BasePitch;
+    FeedbackOutlet::PitchVariation Variation;
+};
+
 struct RecordedMessage {
     FeedbackOutlet::MessageLevel Level;
     std::string Title;
@@ -46,7 +52,17 @@ public:
     void ShowMessage(MessageLevel level, const std::string& title, const std::string& text) override {
         Messages.push_back({level, title, text});
     }
-    void PlaySound(const std::string& clip, float, PitchVariation) override { Sounds.push_back(clip); }
+    void PlaySound(const std::string& clip, float basePitch, PitchVariation variation) override {
+        Sounds.push_back(clip);
+        SoundCalls.push_back({clip, basePitch, variation});
+    }
+    // The last call for a clip, or null.
+    const RecordedSound* LastSound(const std::string& clip) const {
+        for (auto it = SoundCalls.rbegin(); it != SoundCalls.rend(); ++it)
+            if (it->Clip == clip)
+                return &*it;
+        return nullptr;
+    }
     bool Said(const std::string& title) const {
         for (const auto& m : Messages)
             if (m.Title == title)
@@ -55,6 +71,7 @@ public:
     }
     std::vector<RecordedMessage> Messages;
     std::vector<std::string> Sounds;
+    std::vector<RecordedSound> SoundCalls;
 };
 
 // The ad-bonus window opens when CanOpen is set; offers are kept so a test can watch or decline the ad.

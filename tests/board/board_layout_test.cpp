@@ -43,6 +43,18 @@ TEST_F(BoardLayout, FixedTickRunsWholeStepsAndKeepsTheRest) {
     EXPECT_EQ(ticks, 4);
 }
 
+TEST_F(BoardLayout, TurretsGlideHomeEvenOnLongFrames) {
+    Build();
+    for (float frame : {1.0f / 60, 0.15f, 0.25f, 1.0f}) {
+        SCOPED_TRACE(frame);
+        Merger* merger = Spawn(0, 1);
+        merger->GetNode()->SetPosition(Tile(0).Position() + Vector3(1, 0, 0));
+        for (int i = 0; i < 120; ++i)
+            engine.Step(frame);
+        EXPECT_LT((merger->GetNode()->Position() - Tile(0).Position()).Magnitude(), 0.01f);
+    }
+}
+
 TEST_F(BoardLayout, PausedBoardDoesNothing) {
     int ticks = 0;
     MergerCombat::Factory() = [&ticks](Merger&) { return new CountingCombat(ticks); };

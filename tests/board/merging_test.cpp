@@ -10,6 +10,17 @@ namespace {
 
 class Merging : public BoardFixture {
 protected:
+    // A trash can that the HUD updates every frame, after the board.
+    TrashCanButton* MakeTrashCan() {
+        struct Hud : Component {
+            TrashCanButton* Trash = nullptr;
+            void Update(float) override { Trash->UpdateTrashCan(); }
+        };
+        Node* node = Node::Create("TrashCan");
+        auto* trash = node->AddComponent<TrashCanButton>();
+        node->AddComponent<Hud>()->Trash = trash;
+        return trash;
+    }
     int StarBursts() {
         int n = 0;
         for (auto* fx : board->GetNode()->GetComponentsInChildren<ParticleEffect>())
@@ -174,14 +185,7 @@ TEST_F(Merging, LowestLevelRisesWithTheHighestOnASmallBoard) {
 
 TEST_F(Merging, TrashCanDestroysTheDraggedTurretWithoutReward) {
     Build();
-    // The HUD updates the trash can every frame, after the board.
-    struct Hud : Component {
-        TrashCanButton* Trash = nullptr;
-        void Update(float) override { Trash->UpdateTrashCan(); }
-    };
-    Node* trashNode = Node::Create("TrashCan");
-    auto* trash = trashNode->AddComponent<TrashCanButton>();
-    trashNode->AddComponent<Hud>()->Trash = trash;
+    TrashCanButton* trash = MakeTrashCan();
     Merger* merger = Spawn(0, 3);
     double money = double(Player::ActiveCurrency().Amount);
     Input::FeedPointer(ScreenOf(Tile(0).Position()), true);
@@ -194,6 +198,57 @@ TEST_F(Merging, TrashCanDestroysTheDraggedTurretWithoutReward) {
     EXPECT_TRUE(board->Mergers.empty());
     EXPECT_FALSE(board->SelectedMerger);
     EXPECT_DOUBLE_EQ(double(Player::ActiveCurrency().Amount), money);
+}
+
+TEST_F(Merging, TrashCanForgetsATurretThatOnlyPassedThrough) {
+    Build();
+    TrashCanButton* trash = MakeTrashCan();
+    Merger* merger = Spawn(0, 3);
+    Vector3 overTrash = Tile(0).Position() + Vector3(0, 0, -7);
+    Input::FeedPointer(ScreenOf(Tile(0).Position()), true);
+    Frames(2);
+    ASSERT_EQ(board->SelectedMerger.Get(), merger);
+    trash->OnPointerEnter();
+    Frames(1);
+    trash->OnPointerExit();
+    Frames(1);
+    Drag(Tile(0).Position(), Tile(4).Position());
+    ASSERT_EQ(Tile(4).OccupantMerger(), merger);
+
+    // A later tap on the trash can, with nothing dragged.
+    Input::FeedPointer(ScreenOf(overTrash), true);
+    Frames(1);
+    trash->OnPointerEnter();
+    Input::FeedPointer(ScreenOf(overTrash), false);
+    Frames(1);
+    EXPECT_EQ(Tile(4).OccupantMerger(), merger);
+    EXPECT_EQ(board->Mergers.size(), 1u);
+}
+
+TEST_F(Merging, BoxMergeAndUnlockSoundsKeepTheirPitches) {
+    Player::GlobalData.HighestTurretAnimationSeen = -1;
+    Build();
+    Tile(0).SpawnBox(Config::Mergers[2], MergerSpawnSource::DEFAULT)->Open();
+    Spawn(1, 2);
+    Seconds(0.3);
+    ASSERT_EQ(Level(0), 2);
+    Tile(0).TryMerge(*Tile(1).OccupantMerger(), true);
+    Seconds(1);
+    ASSERT_EQ(Level(0), 3);
+    using Variation = FeedbackOutlet::PitchVariation;
+    struct Case {
+        std::string clip;
+        float basePitch;
+        Variation variation;
+    };
+    for (const Case& c : std::vector<Case>{{"Chest_Open", 2, Variation::Ascending},
+                                           {"Merge", 1, Variation::Ascending},
+                                           {"Turret_Unlock", 1, Variation::Random}}) {
+        const RecordedSound* sound = feedback->LastSound(c.clip);
+        ASSERT_NE(sound, nullptr) << c.clip;
+        EXPECT_FLOAT_EQ(sound->BasePitch, c.basePitch) << c.clip;
+        EXPECT_EQ(sound->Variation, c.variation) << c.clip;
+    }
 }
 
 TEST_F(Merging, HintPointsAtOnePairUntilTheNextMerge) {

@@ -200,8 +200,8 @@ TEST_F(ConfigTest, MissingItemIconsAreAssertionsUnlessTheNameIsEmpty) {
     config.Art = MakeListedArtCatalogue({"Towers/Turret_01", "Towers/Turret_02", "Towers/Turret_03"},
                                         {"Icon_01", "Icon_02", "Icon_03"}, {"Prestige_Damage", "Event_Party"});
     Sheet("DailyRewards") = "Day,HandlerType,HandlerData,Title,IconName\n1,GEMS,10,10 Gems,";
-    std::string error = InitializeError();
-    EXPECT_NE(error.find("Sheet \"Items\", row 2, column \"IconName\": Assertion failure"), std::string::npos) << error;
+    EXPECT_EQ(InitializeError(), "Sheet \"Items\", row 2, column \"IconName\": Assertion failure: Couldn't find "
+                                 "item in list with value: Gems");
     EXPECT_TRUE(Config::Items.at("pack").Icon.empty());
 
     Config::ResetTables();
@@ -210,6 +210,12 @@ TEST_F(ConfigTest, MissingItemIconsAreAssertionsUnlessTheNameIsEmpty) {
     Sheet("DailyRewards") = "Day,HandlerType,HandlerData,Title,IconName\n1,GEMS,10,10 Gems,Gems";
     EXPECT_EQ(InitializeError(), "Sheet \"DailyRewards\", row 2, column \"IconName\": Assertion failure: No icon "
                                  "with name Gems");
+
+    Config::ResetTables();
+    config.Art = MakeListedArtCatalogue({"Towers/Turret_01", "Towers/Turret_02", "Towers/Turret_03"},
+                                        {"Icon_01", "Icon_02", "Icon_03"}, {"Gems", "Event_Party"});
+    EXPECT_EQ(InitializeError(), "Sheet \"PrestigeBonuses\", row 2, column \"Icon\": Assertion failure: Couldn't "
+                                 "find item in list with value: Prestige_Damage");
 }
 
 TEST_F(ConfigTest, EventsWithUnreadableDatesAreRemovedWithTheirRewards) {

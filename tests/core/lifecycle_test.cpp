@@ -27,7 +27,8 @@ TEST(LifeCycle, StartUpNarratesItsStepsInOrderAndEntersWorld1) {
     auto* lifeCycle = game.Host->LifeCycle();
     ASSERT_TRUE(lifeCycle->FatalError.empty()) << lifeCycle->FatalError;
     const std::vector<std::string> expected = {
-        "Loading...", "Connecting to social backend...", "Loading Game Settings...", "Initializing Configurations...",
+        "Loading...", "Connecting to social backend...", "Getting Saved Login Method...",
+        "Failed to login, Starting Offline...", "Loading Game Settings...", "Initializing Configurations...",
         "Loading player data...",          "Loading player data...",   "Loading scene...",
         "Initializing libraries...",       "Done!"};
     EXPECT_EQ(lines, expected);

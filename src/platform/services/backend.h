@@ -33,6 +33,12 @@ struct PlayerInfoRequest {
     std::vector<std::string> UserDataKeys; // empty: every key
     bool GetTitleData = false;
     std::vector<std::string> TitleDataKeys;
+    bool GetUserAccountInfo = false;
+    bool GetUserReadOnlyData = false;
+    std::vector<std::string> UserReadOnlyDataKeys; // empty: every key
+    bool GetPlayerProfile = false;
+    bool ProfileShowLocations = false;
+    bool ProfileShowDisplayName = false;
 };
 
 struct PlayerCombinedInfo {

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "foundation/log_stream.h"
+#include "persistence/player_login.h"
+#include "persistence/player_save.h"
+#include "persistence_test_support.h"
+#include "platform/device_info.h"
+#include "platform/engine.h"
+#include "platform/key_value_store.h"
+#include "platform/node.h"
+#include "platform/services/services.h"
+#include "progression/player.h"
+
+namespace quorrel {
+namespace {
+
+using testing::RecordingBackend;
+
+class PlayerSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LogStream::Get().SetEcho(false, true);
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        store = MakeMemoryKeyValueStore();
+        KeyValueStore::SetCurrent(store);
+        backend = std::make_shared<RecordingBackend>();
+        ServiceSet services;
+        services.Backend = backend;
+        Services::Install(services);
+        Player::Reset();
+        save = std::make_shared<PlayerSave>(settings);
+        PlayerSave::SetCurrent(save);
+    }
+    void TearDown() override {
+        PlayerSave::SetCurrent(nullptr);
+        Player::Reset();
+        Services::Reset();
+        KeyValueStore::SetCurrent(nullptr);
+        engine.reset();
+    }
+
+    // The login as the save store sees it: logged in (or not), what the answer carried.
+    PlayerLogin* Login(bool loggedIn, std::optional<std::string> remote, bool onlineOverride) {
+        auto* login = Node::Create("Login")->AddComponent<PlayerLogin>();
+        login->IsLoggedIn = loggedIn;
+        login->PlayFabID = loggedIn ? "PLAYER1" : "";
+        login->OnlineOverride = onlineOverride;
+        if (remote)
+            login->GlobalUserData = UserDataRecord{*remote, 0};
+        backend->LoggedIn = loggedIn;
+        return login;
+    }
+
+    // A device copy of `state` written by the build's cipher (or by `other`, when given).
+    std::string DeviceCopyOf(const SaveStateMap& state, const SaveSettings* other = nullptr) {
+        PlayerSave writer(other ? *other : settings);
+        writer.ReplaceSaveState(state);
+        return writer.EncodeDeviceCopy();
+    }
+
+    SaveSettings settings = testing::PackagedSaveSettings();
+    std::unique_ptr<Engine> engine;
+    std::shared_ptr<KeyValueStore> store;
+    std::shared_ptr<RecordingBackend> backend;
+    std::shared_ptr<PlayerSave> save;
+};
+
+TEST_F(PlayerSaveTest, StartUpTakesTheCopyTheLastSaveSaysIsNewer) {
+    struct Case {
+        const char* name;
+        std::optional<int> location; // none: never saved on this device
+        bool deviceCopy;
+        bool loggedIn;
+        bool onlineOverride;
+        std::optional<std::string> remote;
+        SaveStateMap expected;
+        bool loadedLocal;
+        std::vector<std::string> fetched; // world keys asked of the backend
+    };
+    const SaveStateMap device{{"player_global_data", "device"}, {"player_world_data", "device-world1"}};
+    const std::vector<std::string> unlocked{"player_world_data", "world3_player_world_data"};
+    const SaveStateMap remote{{"player_global_data", "backend"}};
+    const std::vector<Case> cases = {
+        {"first start", std::nullopt, false, false, false, std::nullopt, {}, true, {}},
+        {"last save stayed on the device", 0, true, true, false, "backend", device, true, {}},
+        {"another device saved since", 0, true, true, true, "backend", remote, false, unlocked},
+        {"fresh install", std::nullopt, false, true, false, "backend", remote, false, unlocked},
+        {"last save reached the backend", 1, true, true, false, "backend", remote, false, unlocked},
+        {"backend holds no global record", 1, true, true, true, std::nullopt, device, true, {}},
+        {"offline after a backend save", 1, true, false, false, std::nullopt, device, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.location)
+            store->SetInt("LatestSaveLocation", *c.location);
+        if (c.deviceCopy)
+            store->SetString("EncryptedSave", DeviceCopyOf(device));
+        Login(c.loggedIn, c.remote, c.onlineOverride);
+        Player::GlobalData.UnlockedWorlds = {"world1", "world3"};
+
+        save->InitializeGlobalData();
+        EXPECT_EQ(save->SaveState(), c.expected);
+        EXPECT_EQ(save->LoadedLocalData, c.loadedLocal);
+        save->InitializeWorldData();
+        if (c.fetched.empty()) {
+            EXPECT_TRUE(backend->Reads.empty());
+            EXPECT_FALSE(save->PullingWorldData);
+        } else {
+            ASSERT_EQ(backend->Reads.size(), 1u);
+            EXPECT_EQ(backend->Reads[0].PlayFabId, "PLAYER1");
+            EXPECT_EQ(backend->Reads[0].Keys, c.fetched);
+            EXPECT_TRUE(save->PullingWorldData);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(PlayerSaveTest, PulledWorldRecordsReplaceOnlyTheKeysTheBackendHolds) {
+    Login(true, "backend", true);
+    Player::GlobalData.UnlockedWorlds = {"world1", "world3"};
+    save->InitializeGlobalData();
+    save->WriteEncrypted("world3_player_world_data", "kept");
+    save->InitializeWorldData();
+    ASSERT_EQ(backend->Reads.size(), 1u);
+    backend->Reads[0].Success({{"player_world_data", {"backend-world1", 0}}});
+    EXPECT_FALSE(save->PullingWorldData);
+    EXPECT_EQ(save->ReadEncrypted("player_world_data"), "backend-world1");
+    EXPECT_EQ(save->ReadEncrypted("world3_player_world_data"), "kept");
+}
+
+TEST_F(PlayerSaveTest, WithoutUnlockedWorldsNothingIsPulled) {
+    Login(true, "backend", true);
+    save->InitializeGlobalData();
+    save->InitializeWorldData();
+    EXPECT_TRUE(backend->Reads.empty());
+    EXPECT_FALSE(save->PullingWorldData);
+}
+
+TEST_F(PlayerSaveTest, AFailedOrRefusedWorldPullDoesNotHoldStartUp) {
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "answered with an error");
+        SetUp();
+        Login(true, "backend", true);
+        backend->LoggedIn = !refused;
+        Player::GlobalData.UnlockedWorlds = {"world1"};
+        save->InitializeGlobalData();
+        LogCapture log;
+        save->InitializeWorldData();
+        if (!refused) {
+            ASSERT_TRUE(save->PullingWorldData);
+            backend->Reads[0].Error(testing::InjectedError());
+            EXPECT_TRUE(log.Contains(LogLevel::Error,
+                                     "Failed to retrieve world data: ServiceUnavailable (503): Injected failure"));
+        }
+        EXPECT_FALSE(save->PullingWorldData);
+        EXPECT_EQ(save->SaveState(), (SaveStateMap{{"player_global_data", "backend"}}));
+        TearDown();
+    }
+}
+
+TEST_F(PlayerSaveTest, SavingSendsTheGlobalAndCurrentWorldRecordsAndKeepsEveryKeyOnTheDevice) {
+    Login(true, std::nullopt, false);
+    Player::WorldId = "world2";
+    const SaveStateMap state{{"player_global_data", "global"},
+                             {"player_world_data", "world1 record"},
+                             {"world2_player_world_data", "world2 record"},
+                             {"GroundTile:3", "Cannon2"}};
+    save->ReplaceSaveState(state);
+    save->SaveAll();
+
+    ASSERT_EQ(backend->Writes.size(), 1u);
+    EXPECT_EQ(backend->Writes[0].Data, (std::map<std::string, std::string>{
+                                           {"latest_device_id", DeviceInfo::UniqueId()},
+                                           {"player_global_data", "global"},
+                                           {"world2_player_world_data", "world2 record"},
+                                       }));
+
+    auto reader = std::make_shared<PlayerSave>(settings);
+    PlayerSave::SetCurrent(reader);
+    backend->LoggedIn = false;
+    store->SetInt("LatestSaveLocation", 0);
+    reader->InitializeGlobalData();
+    EXPECT_EQ(reader->SaveState(), state);
+}
+
+TEST_F(PlayerSaveTest, TheSaveLocationFollowsTheBackendsAnswerToTheLatestSave) {
+    struct Case {
+        const char* name;
+        bool loggedIn;
+        int answer; // 0: none, 1: success, 2: error
+        int location;
+    };
+    const std::vector<Case> cases = {
+        {"not logged in", false, 0, 0},
+        {"waiting for the backend", true, 0, 0},
+        {"backend took it", true, 1, 1},
+        {"backend failed", true, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        store->SetInt("LatestSaveLocation", 1);
+        Login(c.loggedIn, std::nullopt, false);
+        save->ReplaceSaveState({{"player_global_data", "g"}, {"player_world_data", "w"}});
+        LogCapture log;
+        save->SaveAll();
+        if (c.answer == 1)
+            backend->Writes.at(0).Success();
+        if (c.answer == 2)
+            backend->Writes.at(0).Error(testing::InjectedError());
+        EXPECT_EQ(store->GetInt("LatestSaveLocation", -1), c.location);
+        EXPECT_EQ(log.Contains(LogLevel::Info, "Updated User Data"), c.answer == 1);
+        if (c.answer == 2) {
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "Failed to update UserData: ServiceUnavailable (503): Injected "
+                                                      "failure\nKeys: player_global_data,player_world_data"));
+        }
+        TearDown();
+    }
+}
+
+TEST_F(PlayerSaveTest, AnAnswerToAnOlderSaveDoesNotVouchForTheNewerOne) {
+    Login(true, std::nullopt, false);
+    save->WriteEncrypted("player_global_data", "first");
+    save->SaveAll();
+    save->WriteEncrypted("player_global_data", "second");
+    save->SaveAll();
+    ASSERT_EQ(backend->Writes.size(), 2u);
+    backend->Writes[0].Success();
+    EXPECT_EQ(store->GetInt("LatestSaveLocation", -1), 0);
+    backend->Writes[1].Success();
+    EXPECT_EQ(store->GetInt("LatestSaveLocation", -1), 1);
+}
+
+TEST_F(PlayerSaveTest, ReadsEntriesAsTextOrNumberWithDefaults) {
+    save->ReplaceSaveState({{"x", "abc"}, {"n", "12"}, {"t", "text"}});
+    EXPECT_EQ(save->ReadEncrypted<int>("x", 5), 5);
+    EXPECT_EQ(save->ReadEncrypted<int>("n", 5), 12);
+    EXPECT_EQ(save->ReadEncrypted<int>("missing", 5), 5);
+    EXPECT_EQ(save->ReadEncrypted<int>("missing"), 0);
+    EXPECT_EQ(save->ReadEncrypted<std::string>("missing"), "");
+    EXPECT_EQ(save->ReadEncrypted<std::string>("t", "d"), "text");
+}
+
+TEST_F(PlayerSaveTest, AnUnusableKeyIsReportedAndPlayGoesOnWithoutADeviceCopy) {
+    SaveSettings broken = settings;
+    broken.EncKey = "c2hvcnQ=";
+    LogCapture log;
+    auto unusable = std::make_shared<PlayerSave>(broken);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Encryption algorithm could not be created."));
+    EXPECT_FALSE(unusable->CipherReady());
+    for (const LogEntry& entry : log.Entries())
+        EXPECT_EQ(entry.Text.find(broken.EncIv), std::string::npos) << "a secret reached the log: " << entry.Text;
+
+    PlayerSave::SetCurrent(unusable);
+    Login(true, std::nullopt, false);
+    unusable->WriteEncrypted("player_global_data", "g");
+    unusable->SaveAll();
+    EXPECT_FALSE(store->HasKey("EncryptedSave"));
+    EXPECT_EQ(backend->Writes.size(), 1u);
+}
+
+TEST_F(PlayerSaveTest, ADamagedDeviceCopyIsKeptAsideAndTheGameGoesOnFromTheLastGoodOne) {
+    const SaveStateMap previous{{"player_global_data", "previous"}};
+    const SaveStateMap latest{{"player_global_data", "latest"}, {"player_world_data", "latest world"}};
+    SaveSettings otherKey = settings;
+    otherKey.EncKey = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=";
+    const std::string good = DeviceCopyOf(latest);
+    std::string flipped = good;
+    flipped[3] = flipped[3] == 'A' ? 'B' : 'A';
+    struct Case {
+        const char* name;
+        std::string damaged;
+    };
+    const std::vector<Case> cases = {
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"bit flipped", flipped},
+        {"written with another key", DeviceCopyOf(latest, &otherKey)},
+        {"not Base64", "%%% not a save %%%"},
+    };
+    for (const Case& c : cases) {
+        for (bool withPrevious : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (withPrevious ? ", with a previous copy" : ", alone"));
+            SetUp();
+            std::vector<std::string> shown;
+            Player::Hooks().ShowWarningMessage = [&](const std::string& text) { shown.push_back(text); };
+            store->SetInt("LatestSaveLocation", 0);
+            store->SetString("EncryptedSave", c.damaged);
+            store->SetString("EncryptedSaveDamaged1", "an older damaged copy");
+            if (withPrevious)
+                store->SetString("EncryptedSavePrevious", DeviceCopyOf(previous));
+
+            save->InitializeGlobalData();
+            EXPECT_EQ(save->SaveState(), withPrevious ? previous : SaveStateMap{});
+            EXPECT_TRUE(save->LoadedLocalData);
+            EXPECT_EQ(store->GetString("EncryptedSaveDamaged1"), "an older damaged copy");
+            EXPECT_EQ(store->GetString("EncryptedSaveDamaged2"), c.damaged);
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0], save->RecoveryMessage);
+
+            // The next save writes a good copy; the damaged one never becomes the fallback.
+            save->SaveAll();
+            EXPECT_EQ(store->GetString("EncryptedSavePrevious"), withPrevious ? DeviceCopyOf(previous) : "");
+            TearDown();
+        }
+    }
+}
+
+TEST_F(PlayerSaveTest, ADamagedDeviceCopyFallsBackToTheBackendsGlobalRecord) {
+    store->SetInt("LatestSaveLocation", 0);
+    store->SetString("EncryptedSave", "garbage");
+    Login(true, "backend", false);
+    Player::GlobalData.UnlockedWorlds = {"world1"};
+    save->InitializeGlobalData();
+    EXPECT_EQ(save->SaveState(), (SaveStateMap{{"player_global_data", "backend"}}));
+    EXPECT_FALSE(save->LoadedLocalData);
+    save->InitializeWorldData();
+    EXPECT_EQ(backend->Reads.size(), 1u);
+}
+
+TEST_F(PlayerSaveTest, SaveAllKeepsThePreviousGoodCopy) {
+    store->SetInt("LatestSaveLocation", 0);
+    const std::string first = DeviceCopyOf({{"player_global_data", "1"}});
+    store->SetString("EncryptedSave", first);
+    save->InitializeGlobalData();
+    save->WriteEncrypted("player_global_data", "2");
+    save->SaveAll();
+    EXPECT_EQ(store->GetString("EncryptedSavePrevious"), first);
+    const std::string second = store->GetString("EncryptedSave");
+    save->WriteEncrypted("player_global_data", "3");
+    save->SaveAll();
+    EXPECT_EQ(store->GetString("EncryptedSavePrevious"), second);
+}
+
+TEST(SaveGameKeys, WorldSpecificKeys) {
+    EXPECT_EQ(SaveGame::GetWorldSpecificKey("player_world_data", "world1"), "player_world_data");
+    EXPECT_EQ(SaveGame::GetWorldSpecificKey("player_world_data", "world2"), "world2_player_world_data");
+}
+
+} // namespace
+} // namespace quorrel
