@@ -1,14 +1,20 @@
 #include "ui/world_looks.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/game_board.h"
 #include "board/merger.h"
+#include "combat/area_weapons.h"
+#include "combat/board_weapons.h"
 #include "combat/enemies.h"
 #include "combat/enemy.h"
+#include "combat/supercharge.h"
 #include "combat/turret_attack.h"
 #include "platform/frame_time.h"
 #include "platform/render/shape_renderer.h"
+#include "platform/render/sprite_renderer.h"
+#include "ui/ui_kit.h"
 
 namespace quorrel {
 
@@ -69,12 +75,71 @@ void Tint(Node* model, Color tint) {
     }
 }
 
+// A flat shape on a child of `node` named `name`, made the first time it is asked for.
+ShapeRenderer* Look(Node* node, const char* name, ShapeKind kind, Vector3 size, Color colour, int order,
+                    Vector3 at = {}) {
+    if (Node* existing = node->Find(name))
+        return existing->GetComponent<ShapeRenderer>();
+    Node* child = node->CreateChild(name);
+    child->SetLocalPosition(at);
+    auto* shape = child->AddComponent<ShapeRenderer>();
+    shape->Shape = kind;
+    shape->Size = size;
+    shape->Colour = colour;
+    shape->SortingOrder = order;
+    return shape;
+}
+
 } // namespace
 
 void WorldLooks::LateUpdate() {
     PresentEnemies();
     PresentHome();
     PresentTurrets(Time::DeltaTime());
+    PresentMines();
+}
+
+void WorldLooks::PresentSupercharge(Merger& merger, const SuperchargableTurret* turret) {
+    bool charged = turret && turret->Supercharged;
+    Node* look = merger.GetNode()->Find("SuperchargeLook");
+    if (!look) {
+        if (!charged)
+            return;
+        look = merger.GetNode()->CreateChild("SuperchargeLook");
+        look->SetLocalPosition({0.32f, 0.9f, 0.32f});
+        auto* bolt = look->AddComponent<SpriteRenderer>();
+        bolt->Sprite = "Bolt";
+        bolt->Size = {0.45f, 0.45f};
+        bolt->SortingOrder = 20;
+    }
+    UiKit::SetShown(look, charged);
+    if (charged)
+        if (auto* bolt = look->GetComponent<SpriteRenderer>())
+            bolt->Colour.a =
+                turret->Flashing ? 0.55f + 0.45f * float(std::sin(Time::RealtimeSinceStartup() * 12)) : 1.0f;
+}
+
+void WorldLooks::PresentMines() {
+    BoardWeapons* weapons = BoardWeapons::TryInstance();
+    if (!weapons)
+        return;
+    for (Mine* mine : weapons->Mines) {
+        if (!mine->Display || mine->Display->Find("Case"))
+            continue;
+        Look(mine->Display, "Case", ShapeKind::Cylinder, {0.55f, 0.12f, 0.55f}, {0.23f, 0.23f, 0.25f, 1}, 2);
+        Look(mine->Display, "Light", ShapeKind::Circle, {0.2f, 0.01f, 0.2f}, {0.84f, 0.37f, 0, 1}, 3, {0, 0.08f, 0});
+    }
+    for (SlowZone* zone : weapons->SlowZones) {
+        float d = zone->DetectionRadius * 2;
+        Look(zone->GetNode(), "Field", ShapeKind::Circle, {d, 0.01f, d}, {0.34f, 0.71f, 0.91f, 0.18f}, -4);
+        Look(zone->GetNode(), "Edge", ShapeKind::Ring, {d, 0.01f, d}, {0.34f, 0.71f, 0.91f, 0.6f}, -3);
+    }
+    for (Flag* flag : weapons->Flags) {
+        Look(flag->GetNode(), "Pole", ShapeKind::Cylinder, {0.08f, 0.9f, 0.08f}, {0.35f, 0.28f, 0.2f, 1}, 4,
+             {0, 0.45f, 0});
+        Look(flag->GetNode(), "Cloth", ShapeKind::Triangle, {0.4f, 0.01f, 0.35f}, {0.84f, 0.37f, 0, 1}, 5,
+             {0.2f, 0.9f, 0});
+    }
 }
 
 void WorldLooks::PresentEnemies() {
@@ -121,6 +186,7 @@ void WorldLooks::PresentTurrets(float dt) {
         recoil.Time = std::max(0.0f, recoil.Time - dt);
         float kick = RecoilDistance * (recoil.Time / RecoilSeconds);
         barrel->SetLocalPosition(recoil.Rest - Vector3(0, 0, kick));
+        PresentSupercharge(*merger, attack->Superchargable());
     }
     if (recoils.size() > 4 * board->Mergers.size() + 16)
         recoils.clear();

@@ -1,7 +1,7 @@
 #pragma once
 // Turns the battle state that objects keep for drawing (health bars, hit flashes, crit rings, the home's bar,
-// supercharge prompts, armed mines, shots) into the shapes the driver draws, once per frame after the game's
-// update.
+// supercharge boosts, mines, slow zones, flags, shots) into the shapes the driver draws, once per frame after the
+// game's update.
 #include <cstdint>
 #include <unordered_map>
 
@@ -9,6 +9,9 @@
 #include "platform/singleton.h"
 
 namespace quorrel {
+
+class Merger;
+class SuperchargableTurret;
 
 class WorldLooks : public Singleton<WorldLooks> {
 public:
@@ -23,7 +26,9 @@ private:
     void PresentEnemies();
     void PresentHome();
     void PresentTurrets(float dt);
+    // Mines, slow zones and flags, once their nodes exist.
     void PresentMines();
+    void PresentSupercharge(Merger& merger, const SuperchargableTurret* turret);
 
     struct Recoil {
         int64_t Shots = 0;
