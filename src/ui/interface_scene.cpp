@@ -133,7 +133,7 @@ W* MakeWindow(Canvas* canvas, const std::string& name, Vector2 panelSize, const 
 
 void BuildTopBar(GameUI& ui, Node* root) {
     Node* bar = Element(root, "TopBar", Top, {0, -82}, {720, 164});
-    Picture(bar, "Back", "Panel", {0.06f, 0.08f, 0.11f, 0.93f}, Centre, {0, 6}, {704, 156});
+    Picture(bar, "Back", "Panel", {0.06f, 0.08f, 0.11f, 1}, Centre, {0, 6}, {704, 156});
 
     Picture(bar, "MoneyPill", "Pill", {0.03f, 0.05f, 0.06f, 1}, Centre, {-150, 36}, {370, 68});
     ui.CoinImage = Picture(bar, "Coin", "Coin", Color::White(), Centre, {-300, 36}, {62, 62});
@@ -191,7 +191,7 @@ void BuildRounds(GameUI& ui, Node* root) {
 
 void BuildBottomBar(GameUI& ui, Node* root, Node* boxButtonNode) {
     Node* bar = ui.BottomBarRoot;
-    Picture(bar, "Back", "Panel", {0.06f, 0.08f, 0.11f, 0.62f}, Centre, {0, 0}, {704, 184});
+    Picture(bar, "Back", "Panel", {0.12f, 0.17f, 0.14f, 1}, Centre, {0, 0}, {704, 184});
 
     // The buy variant.
     VxButton* buy = MakeButton(bar, "BuyBoxButton", Centre, {0, 4}, {260, 164}, "Panel", Palette::Blue);

@@ -33,7 +33,7 @@ Node* CreateLoadingOverlay() {
     view->Group = root->AddComponent<CanvasGroup>();
     auto* back = Stretched(root, "Back")->AddComponent<Image>();
     back->Colour = {0.07f, 0.09f, 0.12f, 1};
-    Picture(root, "Emblem", "Icon_Turret_06", Color::White(), Centre, {0, 140}, {220, 220});
+    Picture(root, "Emblem", "Emblem", Color::White(), Centre, {0, 140}, {220, 220});
     Label(root, "Title", "Quorrel", 84, Palette::Gold, Centre, {0, -20}, {680, 110});
     view->LoadingText =
         Label(root, "LoadingText", "", 32, Palette::Text, Centre, {0, -140}, {660, 120}, TextAlignment::Center, false);

@@ -113,7 +113,7 @@ bool SdlFrontend::Open(const FrontendOptions& options, std::string& error) {
         return false;
     }
     s.Target =
-        SDL_CreateTexture(s.Renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, LogicalWidth, LogicalHeight);
+        SDL_CreateTexture(s.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, LogicalWidth, LogicalHeight);
     if (!s.Target) {
         error = std::string("no drawing surface: ") + SDL_GetError();
         s.Close();

@@ -260,6 +260,9 @@ void IconPainter::Draw(const std::string& name, const IconFrame& frame, Color ti
         p.FillPolygon({f.At(0.2f, 1), f.At(-0.55f, -0.1f), f.At(-0.05f, -0.1f), f.At(-0.2f, -1), f.At(0.55f, 0.15f),
                        f.At(0.05f, 0.15f)},
                       Tint(Hex("#F0E442"), tint));
+    } else if (name == "Emblem") {
+        p.Ring(f.Centre, w, w * 0.9f, Tint(Hex("#F0C419"), tint));
+        Turret(13, f.Sub(0, 0, 0.85f), tint, false);
     } else if (StartsWith(name, "Icon_Turret_")) {
         Turret(std::atoi(name.c_str() + 12) - 1, frame, tint);
     } else {

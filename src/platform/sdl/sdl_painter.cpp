@@ -66,8 +66,12 @@ void Painter::Triangles(const std::vector<SDL_Vertex>& vertices) {
         if (std::abs(area) > 0.02f)
             kept.insert(kept.end(), {vertices[i], vertices[i + 1], vertices[i + 2]});
     }
-    if (kept.size() >= 3)
-        SDL_RenderGeometry(r, nullptr, kept.data(), int(kept.size()), nullptr, 0);
+    if (kept.size() < 3)
+        return;
+    // Opaque shapes are copied rather than blended, which the software renderer does several times faster.
+    bool opaque = std::all_of(kept.begin(), kept.end(), [](const SDL_Vertex& v) { return v.color.a == 255; });
+    SDL_SetRenderDrawBlendMode(r, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(r, nullptr, kept.data(), int(kept.size()), nullptr, 0);
 }
 
 void Painter::FillPolygon(const std::vector<Vector2>& points, Color colour) {
@@ -87,6 +91,40 @@ void Painter::FillPolygon(const std::vector<Vector2>& points, Color colour) {
     Triangles(scratch);
 }
 
+void Painter::FillConvex(const std::vector<Vector2>& points, Color colour) {
+    const size_t n = points.size();
+    if (n < 3 || colour.a <= 0)
+        return;
+    // A zig-zag strip from the topmost corner down both sides: its triangles are wide and flat, so the software
+    // rasterizer, which scans each triangle's bounding box, visits few pixels twice (a fan's slivers overlap a lot).
+    size_t top = 0;
+    for (size_t i = 1; i < n; ++i)
+        if (points[i].y < points[top].y)
+            top = i;
+    SDL_Color c = ToSdl(colour);
+    scratch.clear();
+    size_t forward = (top + 1) % n, backward = (top + n - 1) % n;
+    size_t a = top, b = forward;
+    bool takeBackward = true;
+    for (size_t made = 2; made < n; ++made) {
+        size_t next;
+        if (takeBackward) {
+            next = backward;
+            backward = (backward + n - 1) % n;
+        } else {
+            forward = (forward + 1) % n;
+            next = forward;
+        }
+        scratch.push_back(Vertex(points[a], c));
+        scratch.push_back(Vertex(points[b], c));
+        scratch.push_back(Vertex(points[next], c));
+        a = b;
+        b = next;
+        takeBackward = !takeBackward;
+    }
+    Triangles(scratch);
+}
+
 void Painter::FillTriangle(Vector2 a, Vector2 b, Vector2 c, Color colour) {
     SDL_Color k = ToSdl(colour);
     scratch = {Vertex(a, k), Vertex(b, k), Vertex(c, k)};
@@ -94,6 +132,24 @@ void Painter::FillTriangle(Vector2 a, Vector2 b, Vector2 c, Color colour) {
 }
 
 void Painter::FillQuad(Vector2 a, Vector2 b, Vector2 c, Vector2 d, Color colour) {
+    if (colour.a <= 0)
+        return;
+    // Upright rectangles go through the renderer's rectangle fill, far cheaper than two triangles.
+    const float e = 0.01f;
+    bool upright =
+        (std::abs(a.x - b.x) < e && std::abs(c.x - d.x) < e && std::abs(a.y - d.y) < e && std::abs(b.y - c.y) < e) ||
+        (std::abs(a.y - b.y) < e && std::abs(c.y - d.y) < e && std::abs(a.x - d.x) < e && std::abs(b.x - c.x) < e);
+    if (upright) {
+        float x0 = std::min({a.x, b.x, c.x, d.x}), x1 = std::max({a.x, b.x, c.x, d.x});
+        float y0 = std::min({a.y, b.y, c.y, d.y}), y1 = std::max({a.y, b.y, c.y, d.y});
+        SDL_Color k = ToSdl(colour);
+        SDL_SetRenderDrawBlendMode(r, k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, k.r, k.g, k.b, k.a);
+        SDL_FRect rect{std::round(x0), std::round(y0), std::round(x1) - std::round(x0),
+                       std::round(y1) - std::round(y0)};
+        SDL_RenderFillRectF(r, &rect);
+        return;
+    }
     SDL_Color k = ToSdl(colour);
     scratch = {Vertex(a, k), Vertex(b, k), Vertex(c, k), Vertex(a, k), Vertex(c, k), Vertex(d, k)};
     Triangles(scratch);
@@ -107,19 +163,12 @@ void Painter::FillEllipse(Vector2 centre, Vector2 axisA, Vector2 axisB, Color co
     if (colour.a <= 0)
         return;
     int n = Segments(std::max(axisA.Magnitude(), axisB.Magnitude()));
-    SDL_Color k = ToSdl(colour);
-    scratch.clear();
-    Vector2 prev = centre + axisA;
-    const Vector2 hub = FanCentre(centre);
-    for (int i = 1; i <= n; ++i) {
+    outline.clear();
+    for (int i = 0; i < n; ++i) {
         float a = 2 * Pi * float(i) / float(n);
-        Vector2 p = centre + axisA * std::cos(a) + axisB * std::sin(a);
-        scratch.push_back(Vertex(hub, k));
-        scratch.push_back(Vertex(prev, k));
-        scratch.push_back(Vertex(p, k));
-        prev = p;
+        outline.push_back(centre + axisA * std::cos(a) + axisB * std::sin(a));
     }
-    Triangles(scratch);
+    FillConvex(outline, colour);
 }
 
 void Painter::FillCircle(Vector2 centre, float radius, Color colour) {
@@ -200,7 +249,7 @@ void Painter::FillRoundedFrame(const IconFrame& frame, float radiusPixels, Color
             points.push_back(frame.At(cx + rx * std::cos(a), cy + ry * std::sin(a)));
         }
     }
-    FillPolygon(points, colour);
+    FillConvex(points, colour);
 }
 
 std::vector<Vector2> Painter::RegularPolygon(const IconFrame& frame, int sides, float rotation) {

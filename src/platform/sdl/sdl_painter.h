@@ -34,6 +34,8 @@ public:
 
     // A fan from the first point's centroid: right for convex polygons and for shapes star-shaped about it.
     void FillPolygon(const std::vector<Vector2>& points, Color colour);
+    // Convex polygons only, in boundary order; cheaper to rasterize than a fan.
+    void FillConvex(const std::vector<Vector2>& points, Color colour);
     void FillQuad(Vector2 a, Vector2 b, Vector2 c, Vector2 d, Color colour);
     void FillTriangle(Vector2 a, Vector2 b, Vector2 c, Color colour);
     void FillRect(float x, float y, float w, float h, Color colour);
@@ -59,6 +61,7 @@ private:
     SDL_Renderer* r;
     std::vector<SDL_Vertex> scratch;
     std::vector<SDL_Vertex> kept;
+    std::vector<Vector2> outline;
 };
 
 } // namespace quorrel

@@ -85,6 +85,27 @@ std::vector<Vector2> Footprint(ShapeKind kind, int points) {
     }
 }
 
+// The convex hull in boundary order (Andrew's monotone chain).
+std::vector<Vector2> ConvexHull(std::vector<Vector2> points) {
+    std::sort(points.begin(), points.end(),
+              [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto cross = [](Vector2 o, Vector2 a, Vector2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::vector<Vector2> hull(points.size() * 2);
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    return hull;
+}
+
 } // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextRenderer& t) : painter(renderer), text(t), icons(painter, t) {
@@ -159,13 +180,10 @@ void SceneRenderer::DrawShape(const ShapeRenderer& shape) {
 
     std::vector<Vector2> top = layer(half);
     if (solid && shape.Shape != ShapeKind::Sphere) {
-        std::vector<Vector2> bottom = layer(-half);
-        Color side = Shade(colour, 0.62f);
-        painter.FillPolygon(bottom, side);
-        for (size_t i = 0; i < top.size(); ++i) {
-            size_t j = (i + 1) % top.size();
-            painter.FillQuad(bottom[i], bottom[j], top[j], top[i], side);
-        }
+        // The walls are what the shape sweeps between its bottom and its top: the hull of both, under the top.
+        std::vector<Vector2> walls = layer(-half);
+        walls.insert(walls.end(), top.begin(), top.end());
+        painter.FillConvex(ConvexHull(std::move(walls)), Shade(colour, 0.62f));
     }
     if (shape.Shape == ShapeKind::Ring) {
         Vector3 centre = m.MultiplyPoint({0, 0, 0});
@@ -179,7 +197,11 @@ void SceneRenderer::DrawShape(const ShapeRenderer& shape) {
         painter.FillCircle(c, radius, colour);
         painter.FillCircle(c + Vector2(-radius * 0.3f, -radius * 0.3f), radius * 0.35f, Shade(colour, 1.35f));
     } else {
-        painter.FillPolygon(top, solid ? Shade(colour, 1.08f) : colour);
+        Color face = solid ? Shade(colour, 1.08f) : colour;
+        if (shape.Shape == ShapeKind::Star || shape.Shape == ShapeKind::Cross)
+            painter.FillPolygon(top, face);
+        else
+            painter.FillConvex(top, face);
     }
     if (shape.Outline.Enabled) {
         float scale = node->LossyScale().x;
