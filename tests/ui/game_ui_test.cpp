@@ -1,6 +1,10 @@
 #include "board/game_board.h"
 #include "board/ground_tile.h"
+#include "board/merger.h"
+#include "board/trash_can_button.h"
 #include "config/config.h"
+#include "platform/camera.h"
+#include "platform/input.h"
 #include "platform/ui/rich_text.h"
 #include "ui/feedback_effects.h"
 #include "ui/game_windows.h"
@@ -133,6 +137,30 @@ TEST(GameUiInGame, TheBoxButtonSaysFullWhenNoTileIsFree) {
     GameUI& ui = world.Ui();
     EXPECT_EQ(StripRichText(ui.BoxButtonText->GetText()), "Full");
     EXPECT_EQ(ui.BoxButtonText->Colour, MessagePopup::Instance()->LevelColour(MessageLevel::WARNING));
+}
+
+TEST(GameUiInGame, ATowerReleasedOverTheTrashCanIsGone) {
+    BootedWorld world;
+    Player::GlobalData.ShopTutorialCompleted = true;
+    world.Enter("world1");
+    GameBoard* board = GameBoard::Instance();
+    GroundTile* tile = board->TryGetNextEmptyTile();
+    ASSERT_NE(tile, nullptr);
+    WeakRef<Merger> tower(tile->SpawnMerger("Lvl_001"));
+    world.Frames(2);
+    Vector2 from = Camera::Main()->WorldToScreen(tile->Position());
+    Vector2 to = world.Ui().TrashCan->GetComponent<RectTransform>()->ScreenPosition();
+    Input::FeedPointer(from, true);
+    world.Frames(1);
+    ASSERT_TRUE(board->SelectedMerger);
+    for (int i = 1; i <= 20; ++i) {
+        Input::FeedPointer(from + (to - from) * (float(i) / 20), true);
+        world.Frames(1);
+    }
+    Input::FeedPointer(to, false);
+    world.Frames(2);
+    EXPECT_FALSE(tower);
+    EXPECT_FALSE(tile->HasOccupant());
 }
 
 } // namespace
