@@ -349,13 +349,16 @@ void SpriteSprayer::Spray(Vector2 start, Vector2 end, int amount, const std::str
         Vector3 burst = from + Vector3(std::cos(angle), std::sin(angle), 0) * (radius * SprayCircleRange);
         float d1 = random.Range(MinSprayCircleTime, MaxSprayCircleTime);
         float d2 = random.Range(MinTargetMoveTime, MaxTargetMoveTime);
-        Ease ease = RandomEases.empty() ? Ease::Linear : RandomEases[size_t(random.Range(0, int(RandomEases.size())))];
+        auto randomEase = [&] {
+            return RandomEases.empty() ? Ease::Linear : RandomEases[size_t(random.Range(0, int(RandomEases.size())))];
+        };
+        Ease easeX = randomEase(), easeY = randomEase();
 
         Sequence sequence = Tweens::NewSequence();
         sequence.Append(local ? Tweens::LocalMove(copy, burst, d1) : Tweens::Move(copy, burst, d1))
             .Join(Tweens::Scale(copy, TargetScale, d1).SetEase(Ease::OutBack))
-            .Append((local ? Tweens::LocalMoveX(copy, end.x, d2) : Tweens::MoveX(copy, end.x, d2)).SetEase(ease))
-            .Join((local ? Tweens::LocalMoveY(copy, end.y, d2) : Tweens::MoveY(copy, end.y, d2)).SetEase(ease));
+            .Append((local ? Tweens::LocalMoveX(copy, end.x, d2) : Tweens::MoveX(copy, end.x, d2)).SetEase(easeX))
+            .Join((local ? Tweens::LocalMoveY(copy, end.y, d2) : Tweens::MoveY(copy, end.y, d2)).SetEase(easeY));
         if (picture)
             sequence.Insert(d1 + d2 * StartFadePercentage, Tweens::Fade(picture, 0, d2 * (1 - StartFadePercentage)));
         if (onSpriteArrive)
