@@ -98,22 +98,25 @@ void LeadTutorial::TryStartTutorial() {
     opening = StartRoutine(OpeningTutorial());
 }
 
-Node* LeadTutorial::PointAt(Node* target) {
+WeakRef<Node> LeadTutorial::PointAt(Node* target) {
     Node* pointer = TutorialManager->ShowPointer(target);
     TutorialManager->TapFinger(pointer);
-    return pointer;
+    return WeakRef<Node>(pointer);
 }
 
-void LeadTutorial::StopPointing(Node* pointer) {
-    TutorialManager->StopTapping(Pointer::From(pointer));
-    TutorialManager->HidePointer(pointer);
+// The pointer may have gone already with the chest it sat on.
+void LeadTutorial::StopPointing(const WeakRef<Node>& pointer) {
+    if (Node* p = pointer.Get()) {
+        TutorialManager->StopTapping(Pointer::From(p));
+        TutorialManager->HidePointer(p);
+    }
 }
 
 Routine LeadTutorial::TeachChest(std::string line) {
     GameBoard* board = GameBoard::Instance();
     WeakRef<MergerBox> box(board->TrySpawnMergerBox(nullptr, MergerSpawnSource::DEFAULT));
     TutorialManager->ShowDialog(line);
-    Node* pointer = PointAt(NodeOf(box.Get()));
+    WeakRef<Node> pointer = PointAt(NodeOf(box.Get()));
     while (!BoxTapped(box))
         co_await WaitFrame{};
     StopPointing(pointer);
@@ -136,14 +139,14 @@ Routine LeadTutorial::OpeningTutorial() {
     board->LockBoxButton = true;
     tm->ShowDialog("Hello Adventurer! Zombies are terrorizing the land and we need your help!");
     UiKit::SetShown(NextButtonRoot, true);
-    Node* nextPointer = tm->ShowUiPointer(NodeOf(NextButton));
-    tm->TapUiFinger(nextPointer);
+    WeakRef<Node> nextPointer(tm->ShowUiPointer(NodeOf(NextButton)));
+    tm->TapUiFinger(nextPointer.Get());
     WeakRef<VxButton> next(NextButton);
     co_await VxButton::WaitForPress(next);
 
     // 2: the first chest.
-    tm->StopUiTapping(UiPointer::From(nextPointer));
-    tm->HidePointer(nextPointer);
+    tm->StopUiTapping(UiPointer::From(nextPointer.Get()));
+    tm->HidePointer(nextPointer.Get());
     UiKit::SetShown(NextButtonRoot, false);
     LogTutorialEvent("main", "1");
     std::string line = "Tap the chests to open them!";
@@ -159,7 +162,7 @@ Routine LeadTutorial::OpeningTutorial() {
     WeakRef<Merger> m2 = board->LastOpenedMerger;
     LogTutorialEvent("main", "3");
     tm->ShowDialog("It's merging time! Drag the Level 1 Towers together to get a Level 2 Tower!");
-    Node* pointer = tm->ShowPointerDrag(NodeOf(m1.Get()), NodeOf(m2.Get()), -1, 1, 1);
+    WeakRef<Node> pointer(tm->ShowPointerDrag(NodeOf(m1.Get()), NodeOf(m2.Get()), -1, 1, 1));
     Merger* mergeBefore = board->LastMerge.Get();
     while (board->LastMerge.Get() == mergeBefore)
         co_await WaitFrame{};
@@ -167,7 +170,7 @@ Routine LeadTutorial::OpeningTutorial() {
     // 5: the chest button.
     WeakRef<Merger> firstMerger = board->LastMerge;
     Vx::Assert(bool(firstMerger), "first merger was null");
-    tm->HidePointer(pointer);
+    tm->HidePointer(pointer.Get());
     tm->HideDialog();
     LogTutorialEvent("main", "4");
     UiKit::SetShown(ui->BoxButtonRoot, true);
@@ -224,25 +227,25 @@ Routine LeadTutorial::OpeningTutorial() {
 
     // 9: merge the second pair.
     tm->ShowDialog("Drag the two Level 1 Towers together.");
-    pointer = tm->ShowPointerDrag(NodeOf(m3.Get()), NodeOf(m4.Get()), -1, 1, 1);
+    pointer = WeakRef<Node>(tm->ShowPointerDrag(NodeOf(m3.Get()), NodeOf(m4.Get()), -1, 1, 1));
     mergeBefore = board->LastMerge.Get();
     while (board->LastMerge.Get() == mergeBefore)
         co_await WaitFrame{};
 
     // 10: the two level 2 towers.
-    tm->HidePointer(pointer);
+    tm->HidePointer(pointer.Get());
     tm->HideDialog();
     WeakRef<Merger> secondMerger = board->LastMerge;
     Vx::Assert(bool(secondMerger), "second merger was null");
     Vx::Assert(secondMerger.Get() != firstMerger.Get(), "second merger was first merger");
     LogTutorialEvent("main", "7");
     tm->ShowDialog("Now drag the two Level 2 Towers together!");
-    pointer = tm->ShowPointerDrag(NodeOf(secondMerger.Get()), NodeOf(firstMerger.Get()), -1, 1, 1);
+    pointer = WeakRef<Node>(tm->ShowPointerDrag(NodeOf(secondMerger.Get()), NodeOf(firstMerger.Get()), -1, 1, 1));
     while (secondMerger && firstMerger)
         co_await WaitFrame{};
 
     // 11: onto an attacking tile.
-    tm->HidePointer(pointer);
+    tm->HidePointer(pointer.Get());
     tm->HideDialog();
     LogTutorialEvent("main", "8");
     if (GameSettings::Instance().OriginalPath) {
@@ -255,10 +258,11 @@ Routine LeadTutorial::OpeningTutorial() {
         if (attacking) {
             WeakRef<GroundTile> target(attacking);
             tm->ShowDialog("Now drag your tower onto an attacking tile.");
-            pointer = tm->ShowPointerDrag(NodeOf(board->LastMerge.Get()), attacking->GetNode(), -1, 1, 1);
+            pointer =
+                WeakRef<Node>(tm->ShowPointerDrag(NodeOf(board->LastMerge.Get()), attacking->GetNode(), -1, 1, 1));
             while (target && !target->HasOccupant())
                 co_await WaitFrame{};
-            tm->HidePointer(pointer);
+            tm->HidePointer(pointer.Get());
             tm->HideDialog();
             LogTutorialEvent("main", "9");
         }

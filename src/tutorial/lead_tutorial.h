@@ -41,8 +41,8 @@ private:
     Routine OpeningTutorial();
     // Spawns a chest, says `line`, points at the chest and waits until the player has opened it.
     Routine TeachChest(std::string line);
-    Node* PointAt(Node* target);
-    void StopPointing(Node* pointer);
+    WeakRef<Node> PointAt(Node* target);
+    void StopPointing(const WeakRef<Node>& pointer);
     RoutineHandle opening;
 };
 

@@ -149,8 +149,26 @@ Node* TutorialManager::ShowPointer(Node* tf) {
     if (!pointer)
         return nullptr;
     pointer->SetPosition(target->Position());
-    ActivePointers.insert(pointer);
+    Track(pointer);
     return pointer;
+}
+
+void TutorialManager::Track(Node* pointer) {
+    for (auto it = pointerLives.begin(); it != pointerLives.end();) {
+        if (it->second) {
+            ++it;
+            continue;
+        }
+        if (auto drag = DraggingPointers.find(it->first); drag != DraggingPointers.end()) {
+            drag->second.Stop();
+            DraggingPointers.erase(drag);
+        }
+        DragPaths.erase(it->first);
+        ActivePointers.erase(it->first);
+        it = pointerLives.erase(it);
+    }
+    ActivePointers.insert(pointer);
+    pointerLives[pointer] = WeakRef<Node>(pointer);
 }
 
 Node* TutorialManager::ShowUiPointer(Node* target) {
@@ -166,7 +184,7 @@ Node* TutorialManager::ShowUiPointer(Node* target) {
     CanvasGroup* group = resolved->GetComponentInParent<CanvasGroup>();
     pointer->SetParent(group ? group->GetNode() : target, true);
     pointer->SetPosition(at);
-    ActivePointers.insert(pointer);
+    Track(pointer);
     return pointer;
 }
 
@@ -180,7 +198,7 @@ Node* TutorialManager::ShowPointerDrag(Node* tf1, Node* tf2, int maxRepeats, flo
         return nullptr;
     pointer->SetPosition(from->Position());
     pointer->SetParent(nullptr, true);
-    ActivePointers.insert(pointer);
+    Track(pointer);
     DragPaths[pointer] = {WeakRef<Node>(from), WeakRef<Node>(to)};
     DraggingPointers[pointer] = StartRoutine(DragPointer(pointer, from, to, maxRepeats, alpha));
     return pointer;
@@ -302,7 +320,12 @@ void TutorialManager::HidePointer(Node* pointer) {
         DraggingPointers.erase(it);
     }
     DragPaths.erase(pointer);
-    if (ActivePointers.erase(pointer) > 0)
+    auto life = pointerLives.find(pointer);
+    bool alive = life != pointerLives.end() && life->second;
+    if (life != pointerLives.end())
+        pointerLives.erase(life);
+    // A pointer that went with the object it sat on is only forgotten.
+    if (ActivePointers.erase(pointer) > 0 && alive)
         Destroy(pointer);
 }
 
@@ -335,6 +358,7 @@ void TutorialManager::OnDestroy() {
     DraggingPointers.clear();
     DragPaths.clear();
     ActivePointers.clear();
+    pointerLives.clear();
 }
 
 } // namespace quorrel

@@ -99,7 +99,9 @@ private:
     Routine TapDialog();
     Routine DragPointer(WeakRef<Node> pointer, WeakRef<Node> from, WeakRef<Node> to, int maxRepeats, float alpha);
     static Node* Resolve(Node* target);
-    RoutineHandle typewriter;
+    // Takes a new pointer into ActivePointers, first forgetting pointers that went with the objects they sat on.
+    void Track(Node* pointer);
+    std::map<Node*, WeakRef<Node>> pointerLives;
 };
 
 } // namespace quorrel

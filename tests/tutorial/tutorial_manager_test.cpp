@@ -141,6 +141,19 @@ TEST_F(TutorialManagerTest, PointersGoToTheReceiversTargetAndInterfacePointersTo
     EXPECT_TRUE(manager->ActivePointers.contains(uiPointer));
 }
 
+TEST_F(TutorialManagerTest, APointerThatWentWithItsTargetIsOnlyForgotten) {
+    Node* chest = Node::Create("Chest");
+    Node* pointer = manager->ShowPointer(chest);
+    Destroy(chest);
+    Frames(1);
+    manager->HidePointer(pointer);
+    EXPECT_FALSE(manager->ActivePointers.contains(pointer));
+    Node* next = manager->ShowPointer(from);
+    EXPECT_EQ(manager->ActivePointers.size(), 1u);
+    manager->HidePointer(next);
+    EXPECT_TRUE(manager->ActivePointers.empty());
+}
+
 TEST_F(TutorialManagerTest, TappingLoopsUntilStopped) {
     Node* pointer = manager->ShowPointer(from);
     Pointer parts = manager->TapFinger(pointer);
