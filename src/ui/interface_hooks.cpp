@@ -242,6 +242,24 @@ void InstallGameHooks() {
         if (LeadTutorial* lead = LeadTutorial::TryInstance())
             lead->TryStartTutorial();
     };
+    // Until the feature chapters have their scripts, a due chapter of a feature that already plays opens its
+    // button and counts as seen, so the chain goes on to the next one; the others wait for their features.
+    hooks.StartTutorial = [](GameHooks::Chapter chapter) {
+        auto& global = Player::GlobalData;
+        switch (chapter) {
+        case GameHooks::Chapter::Hero:
+            global.HeroTutorialCompleted = true;
+            break;
+        case GameHooks::Chapter::Shop:
+            if (GameUI* ui = GameUI::TryInstance(); ui && ui->ShopButtonRoot)
+                if (LeadTutorial* lead = LeadTutorial::TryInstance())
+                    lead->UnlockButton(ui->ShopButtonRoot);
+            global.ShopTutorialCompleted = true;
+            break;
+        default:
+            break;
+        }
+    };
 }
 
 void InstallPlayerHooks() {
