@@ -1,12 +1,104 @@
-#include <cstdio>
-#include <string>
+// The windowed game: a portrait window, the mouse (or touch) as the player's finger, sound when there is a
+// device, saves in the player's data folder. Closing the window saves and quits.
+#include <SDL.h>
 
-namespace quorrel::sdl {
-std::string LinkedSdlVersion();
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/game_host.h"
+#include "foundation/log_stream.h"
+#include "platform/engine.h"
+#include "platform/frame_time.h"
+#include "platform/sdl/sdl_frontend.h"
+#include "ui/loading_overlay.h"
+
+namespace {
+
+std::string DefaultSaveDir() {
+    namespace fs = std::filesystem;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return (fs::path(xdg) / "quorrel").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".local" / "share" / "quorrel").string();
+    return "saves";
 }
 
-int main() {
-    std::printf("Quorrel %s (SDL %s): the window driver is not built yet.\n", QUORREL_VERSION,
-                quorrel::sdl::LinkedSdlVersion().c_str());
-    return 1;
+void Usage() {
+    std::printf("usage: quorrel [--save-dir DIR] [--data-dir DIR] [--no-sound] [--verbose]\n"
+                "  --save-dir DIR   where the game keeps its saves (default: %s)\n"
+                "  --data-dir DIR   packaged content to play with\n",
+                DefaultSaveDir().c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace quorrel;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    GameOptions options;
+    options.SaveDir = DefaultSaveDir();
+    std::string dataDir;
+    FrontendOptions frontendOptions;
+    bool verbose = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* name) -> std::string {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "quorrel: %s needs a value\n", name);
+                std::exit(2);
+            }
+            return args[++i];
+        };
+        if (a == "--save-dir")
+            options.SaveDir = value("--save-dir");
+        else if (a == "--data-dir")
+            dataDir = value("--data-dir");
+        else if (a == "--no-sound")
+            frontendOptions.Sound = false;
+        else if (a == "--verbose")
+            verbose = true;
+        else if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "quorrel: unknown option %s\n", a.c_str());
+            Usage();
+            return 2;
+        }
+    }
+    options.DataDir = FindDataDir(dataDir, argv[0]);
+    LogStream::Get().SetEcho(verbose, false);
+
+    SdlFrontend frontend;
+    std::string error;
+    if (!frontend.Open(frontendOptions, error)) {
+        std::fprintf(stderr, "quorrel: %s\n", error.c_str());
+        return 1;
+    }
+    GameHost host(options);
+    host.Boot();
+    frontend.Attach(host.GetEngine());
+    CreateLoadingOverlay();
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (frontend.PumpEvents()) {
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        host.Step(std::min(std::max(dt, 0.0f), 0.1f));
+        frontend.Present();
+        auto frame = std::chrono::duration<double>(1.0 / std::max(1, Time::TargetFrameRate()));
+        auto spent = Clock::now() - now;
+        if (spent < frame)
+            std::this_thread::sleep_for(frame - spent);
+    }
+    host.Quit();
+    frontend.Detach();
+    return 0;
 }

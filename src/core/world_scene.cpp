@@ -11,6 +11,7 @@
 #include "core/game_hooks.h"
 #include "core/object_pool.h"
 #include "persistence/player_login.h"
+#include "ui/interface_scene.h"
 
 namespace quorrel {
 
@@ -22,6 +23,7 @@ void BuildWorldScene(Scene& scene) {
     root->AddComponent<ObjectPool>();
     root->AddComponent<GameAnimations>();
     root->AddComponent<Modifiers>();
+    BuildInterface(*scene.CreateNode("Interface"));
 }
 
 void InstallWorldSystems(const std::string& dataDir) {
@@ -32,6 +34,8 @@ void InstallWorldSystems(const std::string& dataDir) {
         auto* login = PlayerLogin::TryInstance();
         return login ? login->PlayFabID : std::string();
     };
+    // Last, so the interface's windows take over the board's plain pause for its windows.
+    InstallInterface();
 }
 
 } // namespace quorrel

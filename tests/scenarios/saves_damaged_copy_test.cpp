@@ -62,7 +62,7 @@ TEST(SavesScenario, ADamagedDeviceSaveStartsTheGameFromTheSaveBeforeIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::TempFolder folder;
+        testing::ServiceTempFolder folder;
         Device device(folder.Path().string(), "", true);
         ASSERT_TRUE(device.Start(Start));
         device.Play(5, 100, 2, {0});
@@ -97,7 +97,7 @@ TEST(SavesScenario, ADamagedDeviceSaveStartsTheGameFromTheSaveBeforeIt) {
 }
 
 TEST(SavesScenario, TheSaveToolPrintsEveryRecordAndNamesOneThatDoesNotRead) {
-    testing::TempFolder folder;
+    testing::ServiceTempFolder folder;
     Device device(folder.Path().string(), "", true);
     ASSERT_TRUE(device.Start(Start));
     device.Play(12, 10, 2, {2});

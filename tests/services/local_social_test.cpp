@@ -63,7 +63,7 @@ TEST(LocalSocialPlatform, SignInOutcomes) {
 
 TEST(LocalSocialPlatform, AuthCodesLogTheSameUserIntoTheLocalBackend) {
     LogStream::Get().SetEcho(false, true);
-    testing::TempFolder folder;
+    testing::ServiceTempFolder folder;
     LocalSocialPlatform social({});
     ASSERT_EQ(Authenticate(social).success, true);
 

@@ -14,21 +14,21 @@
 
 namespace quorrel::testing {
 
-class TempFolder {
+class ServiceTempFolder {
 public:
-    TempFolder() {
+    ServiceTempFolder() {
         static std::atomic<int> serial{0};
         std::random_device random;
         path = std::filesystem::temp_directory_path() / ("quorrel-services-" + std::to_string(::getpid()) + "-" +
                                                          std::to_string(serial++) + "-" + std::to_string(random()));
         std::filesystem::create_directories(path);
     }
-    ~TempFolder() {
+    ~ServiceTempFolder() {
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
     }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    ServiceTempFolder(const ServiceTempFolder&) = delete;
+    ServiceTempFolder& operator=(const ServiceTempFolder&) = delete;
 
     std::string File(const std::string& name) const { return (path / name).string(); }
     const std::filesystem::path& Path() const { return path; }

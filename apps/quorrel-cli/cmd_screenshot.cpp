@@ -1,0 +1,175 @@
+// Runs the windowed game in a window nobody sees for a number of frames, with pointer input from the command
+// line, and writes the last frame as a PNG.
+#ifdef QUORREL_HAS_SDL
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "cli_args.h"
+#include "commands.h"
+#include "core/game_host.h"
+#include "foundation/log_stream.h"
+#include "foundation/vector_types.h"
+#include "platform/input.h"
+#include "platform/sdl/rgba_image.h"
+#include "platform/sdl/sdl_frontend.h"
+#include "progression/player.h"
+#include "ui/loading_overlay.h"
+
+namespace {
+
+using quorrel::Vector2;
+
+// Frames a scripted drag takes from its press to its release.
+constexpr int DragSteps = 24;
+// The wall clock starts here unless told otherwise, so the same command draws the same picture.
+constexpr int64_t DefaultStartTime = 1750000000;
+
+struct PointerFeed {
+    Vector2 Position;
+    bool Pressed = false;
+};
+
+// "X,Y@FRAME" or "X1,Y1,X2,Y2@FRAME": the numbers before the "@" and the frame after it.
+std::pair<std::vector<float>, int64_t> ParseGesture(const std::string& text, const char* flag, size_t count) {
+    auto fail = [&] {
+        throw std::invalid_argument(std::string(flag) + " needs " + (count == 2 ? "X,Y@FRAME" : "X1,Y1,X2,Y2@FRAME") +
+                                    ", got '" + text + "'");
+    };
+    size_t at = text.find('@');
+    if (at == std::string::npos)
+        fail();
+    std::vector<float> numbers;
+    std::stringstream parts(text.substr(0, at));
+    std::string part;
+    while (std::getline(parts, part, ',')) {
+        try {
+            size_t used = 0;
+            numbers.push_back(std::stof(part, &used));
+            if (used != part.size())
+                fail();
+        } catch (const std::logic_error&) {
+            fail();
+        }
+    }
+    int64_t frame = 0;
+    try {
+        size_t used = 0;
+        frame = std::stoll(text.substr(at + 1), &used);
+        if (used != text.size() - at - 1 || frame < 1)
+            fail();
+    } catch (const std::logic_error&) {
+        fail();
+    }
+    if (numbers.size() != count)
+        fail();
+    return {numbers, frame};
+}
+
+int RunScreenshot(const std::vector<std::string>& argv) {
+    using namespace quorrel;
+    cli::Args args(argv);
+    int64_t frames = args.Integer("--frames", 120);
+    std::string out = args.Value("--out");
+    std::string saveDir = args.Value("--save-dir");
+    std::string dataDir = args.Value("--data-dir");
+    uint64_t seed = uint64_t(args.Integer("--seed", 1));
+    int64_t startTime = args.Integer("--start-time", DefaultStartTime);
+    bool verbose = args.Flag("--verbose");
+    std::vector<std::string> clicks = args.Values("--click");
+    std::vector<std::string> drags = args.Values("--drag");
+    args.Rest();
+    if (out.empty())
+        throw std::invalid_argument("--out FILE.png is needed");
+    if (frames < 1)
+        throw std::invalid_argument("--frames must be at least 1");
+
+    // Pointer feeds by the frame before whose step they are given.
+    std::multimap<int64_t, PointerFeed> script;
+    for (const std::string& click : clicks) {
+        auto [p, frame] = ParseGesture(click, "--click", 2);
+        script.insert({frame, {{p[0], p[1]}, true}});
+        script.insert({frame + 2, {{p[0], p[1]}, false}});
+    }
+    for (const std::string& drag : drags) {
+        auto [p, frame] = ParseGesture(drag, "--drag", 4);
+        Vector2 a{p[0], p[1]}, b{p[2], p[3]};
+        script.insert({frame, {a, true}});
+        for (int i = 1; i <= DragSteps; ++i)
+            script.insert({frame + i, {a + (b - a) * (float(i) / DragSteps), true}});
+        script.insert({frame + DragSteps + 1, {b, false}});
+    }
+
+    namespace fs = std::filesystem;
+    bool ownSaveDir = saveDir.empty();
+    if (ownSaveDir) {
+        std::random_device entropy;
+        saveDir = (fs::temp_directory_path() / ("quorrel-screenshot-" + std::to_string(entropy()))).string();
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+    LogStream::Get().SetEcho(verbose, false);
+    SdlFrontend frontend;
+    FrontendOptions frontendOptions;
+    frontendOptions.Hidden = true;
+    frontendOptions.Sound = false;
+    std::string error;
+    if (!frontend.Open(frontendOptions, error)) {
+        std::fprintf(stderr, "quorrel-cli screenshot: %s\n", error.c_str());
+        return 1;
+    }
+
+    GameOptions options;
+    options.Seed = seed;
+    options.SaveDir = saveDir;
+    options.DataDir = FindDataDir(dataDir, nullptr);
+    options.SimulatedClock = true;
+    options.StartTime = double(startTime);
+    options.AdPlaySeconds = 0;
+    nlohmann::json status;
+    {
+        GameHost host(options);
+        host.Boot();
+        CreateLoadingOverlay();
+        for (int64_t frame = 1; frame <= frames; ++frame) {
+            auto [first, last] = script.equal_range(frame);
+            for (auto it = first; it != last; ++it)
+                Input::FeedPointer(it->second.Position, it->second.Pressed);
+            host.Step();
+        }
+        frontend.DrawScene();
+        status = host.Status();
+        status["tutorial_completed"] = Player::GlobalData.TutorialCompleted;
+        host.Quit();
+    }
+    RgbaImage image = frontend.Capture();
+    if (ownSaveDir) {
+        std::error_code ignored;
+        fs::remove_all(saveDir, ignored);
+    }
+    if (!WritePng(out, image, error)) {
+        std::fprintf(stderr, "quorrel-cli screenshot: %s\n", error.c_str());
+        return 1;
+    }
+    status["out"] = out;
+    std::printf("%s\n", status.dump().c_str());
+    return 0;
+}
+
+const quorrel::cli::CliCommand screenshotCommand{
+    "screenshot",
+    "screenshot --frames N --out FILE.png [--save-dir DIR] [--data-dir DIR] [--seed S] [--start-time T]\n"
+    "                          [--click X,Y@FRAME]... [--drag X1,Y1,X2,Y2@FRAME]... [--verbose]\n"
+    "                          run the windowed game offscreen with scripted pointer input and write the last\n"
+    "                          frame as a PNG (points in the 720x1280 picture, frames counted from 1)",
+    RunScreenshot};
+
+} // namespace
+
+#endif

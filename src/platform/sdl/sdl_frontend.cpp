@@ -1,0 +1,239 @@
+#include "platform/sdl/sdl_frontend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/log_stream.h"
+#include "platform/audio/audio_device.h"
+#include "platform/device_info.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_scene.h"
+#include "platform/sdl/sdl_text.h"
+
+namespace quorrel {
+
+struct SdlFrontend::Impl {
+    SDL_Window* Window = nullptr;
+    SDL_Renderer* Renderer = nullptr;
+    // Every frame is drawn here at the logical size, then scaled into the window.
+    SDL_Texture* Target = nullptr;
+    std::unique_ptr<TextRenderer> Text;
+    std::unique_ptr<SceneRenderer> Scene;
+    std::unique_ptr<SdlAudioDevice> Sound;
+    Engine* AttachedTo = nullptr;
+    int DrawHook = 0;
+    bool PauseSent = false;
+    bool PointerDown = false;
+    bool VideoStarted = false;
+
+    // Where the logical picture sits inside the window, letterboxed.
+    SDL_FRect Viewport() const {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(Renderer, &w, &h);
+        float scale = std::min(float(w) / LogicalWidth, float(h) / LogicalHeight);
+        float vw = LogicalWidth * scale, vh = LogicalHeight * scale;
+        return {(float(w) - vw) / 2, (float(h) - vh) / 2, vw, vh};
+    }
+
+    // Window pixels (or points on high-density screens) to logical pixels.
+    Vector2 ToLogical(int x, int y) const {
+        int ww = 0, wh = 0, ow = 0, oh = 0;
+        SDL_GetWindowSize(Window, &ww, &wh);
+        SDL_GetRendererOutputSize(Renderer, &ow, &oh);
+        float sx = ww > 0 ? float(ow) / float(ww) : 1, sy = wh > 0 ? float(oh) / float(wh) : 1;
+        SDL_FRect v = Viewport();
+        return {(float(x) * sx - v.x) * LogicalWidth / std::max(1.0f, v.w),
+                (float(y) * sy - v.y) * LogicalHeight / std::max(1.0f, v.h)};
+    }
+
+    void Close() {
+        Scene.reset();
+        Text.reset();
+        if (Target)
+            SDL_DestroyTexture(Target);
+        if (Renderer)
+            SDL_DestroyRenderer(Renderer);
+        if (Window)
+            SDL_DestroyWindow(Window);
+        Target = nullptr;
+        Renderer = nullptr;
+        Window = nullptr;
+        if (VideoStarted)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        VideoStarted = false;
+    }
+};
+
+SdlFrontend::SdlFrontend() : impl(std::make_unique<Impl>()) {}
+
+SdlFrontend::~SdlFrontend() {
+    Detach();
+    impl->Sound.reset();
+    impl->Close();
+}
+
+bool SdlFrontend::Open(const FrontendOptions& options, std::string& error) {
+    Impl& s = *impl;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no window: ") + SDL_GetError();
+        return false;
+    }
+    s.VideoStarted = true;
+    int width = LogicalWidth, height = LogicalHeight;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.Hidden) {
+        flags |= SDL_WINDOW_HIDDEN;
+    } else {
+        flags |= SDL_WINDOW_RESIZABLE;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            float scale =
+                std::min({1.0f, 0.92f * float(usable.h) / LogicalHeight, 0.95f * float(usable.w) / LogicalWidth});
+            width = std::max(180, int(LogicalWidth * scale));
+            height = std::max(320, int(LogicalHeight * scale));
+        }
+    }
+    s.Window =
+        SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!s.Window) {
+        error = std::string("no window: ") + SDL_GetError();
+        s.Close();
+        return false;
+    }
+    s.Renderer = SDL_CreateRenderer(s.Window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!s.Renderer) {
+        error = std::string("no software renderer: ") + SDL_GetError();
+        s.Close();
+        return false;
+    }
+    s.Target =
+        SDL_CreateTexture(s.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, LogicalWidth, LogicalHeight);
+    if (!s.Target) {
+        error = std::string("no drawing surface: ") + SDL_GetError();
+        s.Close();
+        return false;
+    }
+    SDL_SetTextureScaleMode(s.Target, SDL_ScaleModeLinear);
+    s.Text = std::make_unique<TextRenderer>(s.Renderer, options.FontDir);
+    if (!s.Text->Open(error)) {
+        s.Close();
+        return false;
+    }
+    s.Scene = std::make_unique<SceneRenderer>(s.Renderer, *s.Text);
+    Screen::SetSize(LogicalWidth, LogicalHeight);
+    DeviceInfo::SetUrlOpener([](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) != 0)
+            LogStream::Get().Write(LogLevel::Warning, "Could not open " + url + ": " + SDL_GetError());
+    });
+    if (options.Sound) {
+        std::string why;
+        s.Sound = SdlAudioDevice::Open(why);
+        if (!s.Sound)
+            LogStream::Get().Write(LogLevel::Warning, "Playing silently, " + why);
+    }
+    return true;
+}
+
+void SdlFrontend::Attach(Engine& engine) {
+    Detach();
+    impl->AttachedTo = &engine;
+    Screen::SetSize(LogicalWidth, LogicalHeight);
+    impl->DrawHook = engine.AddFrameHook(FramePhase::EndOfFrame, [this] { DrawScene(); });
+    if (impl->Sound)
+        Audio::SetDevice(impl->Sound.get());
+}
+
+void SdlFrontend::Detach() {
+    if (impl->AttachedTo && Engine::TryCurrent() == impl->AttachedTo)
+        impl->AttachedTo->RemoveFrameHook(impl->DrawHook);
+    impl->AttachedTo = nullptr;
+    impl->DrawHook = 0;
+    if (impl->Sound && &Audio::Device() == impl->Sound.get()) {
+        impl->Sound->StopAll();
+        Audio::SetDevice(nullptr);
+    }
+}
+
+bool SdlFrontend::HasSound() const {
+    return impl->Sound != nullptr;
+}
+
+void SdlFrontend::DrawScene() {
+    Impl& s = *impl;
+    if (!s.Renderer)
+        return;
+    SDL_SetRenderTarget(s.Renderer, s.Target);
+    s.Scene->Draw();
+    SDL_SetRenderTarget(s.Renderer, nullptr);
+}
+
+bool SdlFrontend::PumpEvents() {
+    Impl& s = *impl;
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            open = false;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                s.PointerDown = e.type == SDL_MOUSEBUTTONDOWN;
+                Input::FeedPointer(s.ToLogical(e.button.x, e.button.y), s.PointerDown);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            Input::FeedPointer(s.ToLogical(e.motion.x, e.motion.y), s.PointerDown);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !s.PauseSent) {
+                s.PauseSent = true;
+                if (Engine* engine = Engine::TryCurrent())
+                    engine->NotifyApplicationPause(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && s.PauseSent) {
+                s.PauseSent = false;
+                if (Engine* engine = Engine::TryCurrent())
+                    engine->NotifyApplicationPause(false);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return open;
+}
+
+void SdlFrontend::Present() {
+    Impl& s = *impl;
+    if (!s.Renderer)
+        return;
+    SDL_SetRenderDrawColor(s.Renderer, 8, 9, 12, 255);
+    SDL_RenderClear(s.Renderer);
+    SDL_FRect v = s.Viewport();
+    SDL_RenderCopyF(s.Renderer, s.Target, nullptr, &v);
+    SDL_RenderPresent(s.Renderer);
+}
+
+RgbaImage SdlFrontend::Capture() const {
+    Impl& s = *impl;
+    RgbaImage image(LogicalWidth, LogicalHeight);
+    if (!s.Renderer)
+        return {};
+    SDL_SetRenderTarget(s.Renderer, s.Target);
+    int ok = SDL_RenderReadPixels(s.Renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, image.Pixels.data(), LogicalWidth * 4);
+    SDL_SetRenderTarget(s.Renderer, nullptr);
+    if (ok != 0)
+        return {};
+    for (size_t i = 3; i < image.Pixels.size(); i += 4)
+        image.Pixels[i] = 255;
+    return image;
+}
+
+} // namespace quorrel

@@ -1,0 +1,54 @@
+#pragma once
+// The game in an SDL2 window: a portrait window of 720 x 1280 logical pixels scaled to fit the screen, drawn
+// by SDL's software renderer (no GPU needed, and it runs with SDL_VIDEODRIVER=offscreen). It draws the scene at
+// the engine's end of frame, feeds the mouse or touch to the pointer input, tells the engine when the window
+// loses or regains focus, and plays the game's sounds through SDL2_mixer when a sound device exists.
+#include <memory>
+#include <string>
+
+#include "platform/sdl/rgba_image.h"
+
+namespace quorrel {
+
+class Engine;
+
+struct FrontendOptions {
+    std::string Title = "Quorrel";
+    // No visible window: draws into a window that is never shown (screenshots, tests).
+    bool Hidden = false;
+    bool Sound = true;
+    // Where DejaVuSans.ttf and DejaVuSans-Bold.ttf are.
+    std::string FontDir = "/usr/share/fonts/truetype/dejavu";
+};
+
+class SdlFrontend {
+public:
+    static constexpr int LogicalWidth = 720;
+    static constexpr int LogicalHeight = 1280;
+
+    SdlFrontend();
+    ~SdlFrontend();
+    SdlFrontend(const SdlFrontend&) = delete;
+    SdlFrontend& operator=(const SdlFrontend&) = delete;
+
+    // False, with the reason, when no window or no font can be had.
+    bool Open(const FrontendOptions& options, std::string& error);
+    // Draws at the engine's end of frame and installs the sound device; Detach undoes both.
+    void Attach(Engine& engine);
+    void Detach();
+    // Handles the window's events since the last call. False once the player has closed the window.
+    bool PumpEvents();
+    // Shows what the last frame drew.
+    void Present();
+    // The pixels of the last drawn frame.
+    RgbaImage Capture() const;
+    bool HasSound() const;
+    // Draws the current scene now (the end-of-frame hook does this every frame).
+    void DrawScene();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace quorrel

@@ -1,0 +1,49 @@
+#pragma once
+// The tutorial scripts of the world scene. At every world start it puts the HUD's buttons into their locked or
+// hidden state by the tutorials the player has completed, and runs the opening script for a new player: opening
+// chests, merging, buying chests and placing a tower on an attacking tile.
+#include <map>
+#include <string>
+
+#include "platform/routine.h"
+#include "platform/singleton.h"
+
+namespace quorrel {
+
+class TutorialManager;
+class VxButton;
+
+struct LockedTutorialButton {
+    VxButton* Button = nullptr;
+    std::string OriginalSprite;
+};
+
+class LeadTutorial : public Singleton<LeadTutorial> {
+public:
+    static constexpr const char* LockedMessage = "Locked";
+    static constexpr double TutorialMoney = 500;
+
+    Node* NextButtonRoot = nullptr;
+    VxButton* NextButton = nullptr;
+    std::string LockIcon = "Lock";
+    quorrel::TutorialManager* TutorialManager = nullptr;
+    std::map<Node*, LockedTutorialButton> LockedButtons;
+
+    void TryStartTutorial();
+    void LockButton(Node* go, bool completed, const std::string& message);
+    void UnlockButton(Node* go);
+    static void LogTutorialEvent(const std::string& step, const std::string& status);
+
+    // The opening script is running.
+    bool RunningOpening() const { return !opening.IsDone(); }
+
+private:
+    Routine OpeningTutorial();
+    // Spawns a chest, says `line`, points at the chest and waits until the player has opened it.
+    Routine TeachChest(std::string line);
+    WeakRef<Node> PointAt(Node* target);
+    void StopPointing(const WeakRef<Node>& pointer);
+    RoutineHandle opening;
+};
+
+} // namespace quorrel

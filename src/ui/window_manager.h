@@ -1,0 +1,48 @@
+#pragma once
+// Owns every window of the world scene: shows and hides them, keeps the latest in front (its canvas becomes
+// the active one), pauses the game while any is open and updates the open ones once per frame.
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/vx.h"
+#include "platform/singleton.h"
+#include "platform/ui/canvas.h"
+#include "ui/window.h"
+
+namespace quorrel {
+
+class WindowManager : public Singleton<WindowManager> {
+public:
+    static constexpr int ActiveSortOrder = 100;
+    static constexpr int InactiveSortOrder = 50;
+
+    // Every window of the world scene, in a fixed order.
+    std::vector<Window*> Windows;
+    std::unordered_map<std::type_index, Window*> TypeToWindowMapping;
+    Canvas* ActiveCanvas = nullptr;
+    Canvas* InactiveCanvas = nullptr;
+
+    void Initialize();
+    // False when the window is open already.
+    bool ShowWindow(Window* window);
+    void HideWindow(Window* window);
+    bool AnyWindowOpen() const;
+    void UpdateWindowManager(float dt);
+
+    template <class T> T* GetWindow() const {
+        auto it = TypeToWindowMapping.find(std::type_index(typeid(T)));
+        Vx::Assert(it != TypeToWindowMapping.end(), "Failed to find window of type " + ReadableTypeName(typeid(T)));
+        return static_cast<T*>(it->second);
+    }
+    template <class T> T* ShowWindow() {
+        T* window = GetWindow<T>();
+        ShowWindow(window);
+        return window;
+    }
+    template <class T> void HideWindow() { HideWindow(GetWindow<T>()); }
+    template <class T> bool IsWindowOpen() const { return GetWindow<T>()->IsOpen; }
+};
+
+} // namespace quorrel

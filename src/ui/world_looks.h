@@ -1,0 +1,42 @@
+#pragma once
+// Turns the battle state that objects keep for drawing (health bars, hit flashes, crit rings, the home's bar,
+// supercharge boosts, mines, slow zones, flags, shots) into the shapes the driver draws, once per frame after the
+// game's update.
+#include <cstdint>
+#include <unordered_map>
+
+#include "foundation/vector_types.h"
+#include "platform/singleton.h"
+
+namespace quorrel {
+
+class Merger;
+class SuperchargableTurret;
+
+class WorldLooks : public Singleton<WorldLooks> {
+public:
+    // Seconds a turret's barrel takes to spring back after a shot.
+    static constexpr float RecoilSeconds = 0.12f;
+    // How far it kicks back, in the barrel's local units.
+    static constexpr float RecoilDistance = 0.12f;
+
+    void LateUpdate() override;
+
+private:
+    void PresentEnemies();
+    void PresentHome();
+    void PresentTurrets(float dt);
+    // Mines, slow zones and flags, once their nodes exist.
+    void PresentMines();
+    void PresentSupercharge(Merger& merger, const SuperchargableTurret* turret);
+
+    struct Recoil {
+        int64_t Shots = 0;
+        float Time = 0;
+        Vector3 Rest;
+        WeakRef<Node> Barrel;
+    };
+    std::unordered_map<const void*, Recoil> recoils;
+};
+
+} // namespace quorrel
