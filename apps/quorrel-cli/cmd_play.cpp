@@ -43,7 +43,8 @@ int RunPlay(const std::vector<std::string>& argv) {
     }
     int64_t startupFrames = host.Frames();
     TestPlayer player;
-    if (testPlayer)
+    // A saved player who is past the opening tutorial plays on from where the save stands.
+    if (testPlayer && !Player::GlobalData.TutorialCompleted)
         player.StartAfterTutorial();
     for (int64_t i = 0; i < frames; ++i) {
         if (testPlayer)
@@ -68,9 +69,10 @@ int RunPlay(const std::vector<std::string>& argv) {
 const quorrel::cli::CliCommand playCommand{
     "play",
     "play --headless [--frames N] [--seed S] [--save-dir DIR] [--data-dir DIR] [--offline] [--verbose]\n"
-    "          [--test-player]\n"
+    "                          [--test-player]\n"
     "                          run the game without a window and print its state as JSON; with --test-player\n"
-    "                          a scripted player plays after start-up and its rounds are counted",
+    "                          a scripted player plays after start-up (a new player from the end of the opening\n"
+    "                          tutorial) and the summary tells its rounds won and lost",
     RunPlay};
 
 } // namespace
