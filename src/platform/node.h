@@ -164,8 +164,9 @@ public:
     // World scale, exact for unrotated parents.
     Vector3 LossyScale() const;
 
+    // Both kept until the node or one of its parents moves.
     const Matrix4x4& LocalToWorldMatrix() const;
-    Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().InverseAffine(); }
+    const Matrix4x4& WorldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 local) const { return LocalToWorldMatrix().MultiplyPoint(local); }
     Vector3 InverseTransformPoint(Vector3 world) const { return WorldToLocalMatrix().MultiplyPoint(world); }
     // Rotation only: no scale.
@@ -252,8 +253,11 @@ private:
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
     mutable Matrix4x4 world;
+    mutable Matrix4x4 inverseWorld; // valid while inverseValid
     mutable Quaternion worldRotation;
     mutable bool dirty = true;
+    mutable bool inverseValid = false;
+    mutable bool worldIsIdentity = false; // world is exactly the identity, so children skip the product
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool destroying = false;
