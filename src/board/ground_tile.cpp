@@ -96,7 +96,8 @@ void GroundTile::Initialize(int index, Vector3 position, int totalTiles, GroundT
             .AppendInterval(markPause)
             .SetLoops(InfiniteLoops)
             .SetTarget(ExclamationMark)
-            .SetLink([life = ExclamationMark->LifeToken()] { return life->Alive; });
+            .SetLink([life = ExclamationMark->LifeToken()] { return life->Alive; })
+            .SetIdleWhile([mark = ExclamationMark] { return !mark->ActiveInHierarchy(); });
     }
 }
 

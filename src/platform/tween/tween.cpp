@@ -117,6 +117,16 @@ void TweenState::Goto(double time, bool forward) {
         Fire(onComplete);
 }
 
+bool TweenState::TryIdle(double dt) {
+    if (!idleWhile || !started || killed)
+        return false;
+    const double time = position + dt;
+    if (!(time < Span()) || !Quiet() || !idleWhile())
+        return false;
+    position = time;
+    return true;
+}
+
 void TweenState::Rewind() {
     if (killed)
         return;
@@ -146,6 +156,15 @@ void TweenState::KillNow(bool fireCallbacks) {
     playing = false;
     if (fireCallbacks)
         Fire(onKill);
+}
+
+bool SequenceState::Quiet() const {
+    if (!TweenState::Quiet())
+        return false;
+    for (const Child& child : children)
+        if (!child.tween || !child.tween->Quiet())
+            return false;
+    return true;
 }
 
 void SequenceState::Startup() {
@@ -309,6 +328,12 @@ template <class Self> Self& TweenHandle<Self>::SetTarget(TweenTarget target) {
 template <class Self> Self& TweenHandle<Self>::SetLink(std::function<bool()> isAlive) {
     if (state)
         state->link = std::move(isAlive);
+    return self();
+}
+
+template <class Self> Self& TweenHandle<Self>::SetIdleWhile(std::function<bool()> hidden) {
+    if (state)
+        state->idleWhile = std::move(hidden);
     return self();
 }
 

@@ -31,8 +31,10 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
         if (!tween->playing)
             continue;
         try {
-            const double dt = tween->unscaled ? unscaledDt : scaledDt;
-            tween->Goto(tween->position + std::max(0.0, dt), true);
+            const double dt = std::max(0.0, double(tween->unscaled ? unscaledDt : scaledDt));
+            if (tween->TryIdle(dt))
+                continue;
+            tween->Goto(tween->position + dt, true);
             if (tween->complete)
                 tween->KillNow(true);
         } catch (const std::exception& e) {

@@ -22,6 +22,7 @@ public:
     bool relative = false;
     TweenTarget target = nullptr;
     std::function<bool()> link;
+    std::function<bool()> idleWhile;
     std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
 
     // Progress.
@@ -47,6 +48,10 @@ public:
         return delay + duration * loops;
     }
     bool LinkAlive() const { return !link || link(); }
+    // No callbacks of its own or, for a sequence, anywhere inside: skipping its steps is seen by nobody.
+    virtual bool Quiet() const { return !onStart && !onUpdate && !onStepComplete && !onComplete; }
+    // Counts `dt` without stepping, when it is hidden, quiet and not about to end; false when it must step.
+    bool TryIdle(double dt);
 
     // Moves to `time` (clamped to the span). Moving forward fires the callbacks that the move passes.
     void Goto(double time, bool forward);
@@ -98,6 +103,7 @@ public:
     bool locked = false;
 
     void KillNow(bool fireCallbacks) override;
+    bool Quiet() const override;
     // Every started child back to its start, latest first, and every callback armed again.
     void RewindChildren();
     void Rewind() override;
