@@ -153,12 +153,34 @@ void GroundTile::ShowGuideOpacity() {
         if (node)
             if (auto* shape = node->GetComponent<ShapeRenderer>())
                 shape->Colour.a = GuideOpacity;
+    if (guidePulseDue && GuideSeen())
+        PulseGuide();
+}
+
+bool GroundTile::GuideSeen() {
+    if (guideShapeOf != MergeGuideSprite) {
+        guideShapeOf = MergeGuideSprite;
+        guideShape = MergeGuideSprite ? MergeGuideSprite->GetComponent<ShapeRenderer>() : nullptr;
+    }
+    const ShapeRenderer* shape = guideShape.Get();
+    return !MergeGuideSprite || !shape || MergeGuideSprite->ChildCount() > 0 || shape->Colour.a > 0;
+}
+
+void GroundTile::PulseGuide() {
+    guidePulseDue = false;
+    if (MergeGuideSprite)
+        MergeGuideSprite->SetLocalScale(MergeGuideScale *
+                                        (0.9f + 0.1f * std::sin(guidePulseAt * MergeGuidePulseSpeed)));
 }
 
 void GroundTile::UpdateGroundTile(float dt) {
     PulseTime += dt;
-    if (MergeGuideSprite)
-        MergeGuideSprite->SetLocalScale(MergeGuideScale * (0.9f + 0.1f * std::sin(PulseTime * MergeGuidePulseSpeed)));
+    if (MergeGuideSprite) {
+        guidePulseAt = PulseTime;
+        guidePulseDue = true;
+        if (GuideSeen())
+            PulseGuide();
+    }
     if (!Occupant) {
         if (ExclamationMark) {
             bool attacking = Definition && Definition->TileType == TileType::ATTACKING;

@@ -14,6 +14,7 @@ namespace quorrel {
 struct MergerDefinition;
 class Merger;
 class MergerBox;
+class ShapeRenderer;
 
 // The kind of a board location, set with the map.
 class GroundTileDefinition : public Component {
@@ -85,7 +86,15 @@ private:
     void RestoreOccupant(int index, int totalTiles);
     void FadeGuide(float to);
     void ShowGuideOpacity();
+    // The merge guide can be seen: its shape is not fully transparent (or it is drawn some other way).
+    bool GuideSeen();
+    void PulseGuide();
     Tween guideTween;
+    WeakRef<ShapeRenderer> guideShape;
+    const Node* guideShapeOf = nullptr;
+    // The pulse time of the last frame: an unseen guide takes its scale for it only once it shows.
+    float guidePulseAt = 0;
+    bool guidePulseDue = false;
     float markPhase = 0;
     float markPause = 1;
 };
