@@ -121,7 +121,13 @@ bool TweenState::TryIdle(double dt) {
     if (!idleWhile || !started || killed)
         return false;
     const double time = position + dt;
-    if (!(time < Span()) || !Quiet() || !idleWhile())
+    if (!(time < Span()) || !idleWhile())
+        return false;
+    if (quietCheckedAt != CallbackChanges) {
+        quietVerdict = Quiet();
+        quietCheckedAt = CallbackChanges;
+    }
+    if (!quietVerdict)
         return false;
     position = time;
     return true;
@@ -344,32 +350,42 @@ template <class Self> Self& TweenHandle<Self>::SetRelative(bool relative) {
 }
 
 template <class Self> Self& TweenHandle<Self>::OnStart(std::function<void()> fn) {
-    if (state)
+    if (state) {
         state->onStart = std::move(fn);
+        ++detail::TweenState::CallbackChanges;
+    }
     return self();
 }
 
 template <class Self> Self& TweenHandle<Self>::OnUpdate(std::function<void()> fn) {
-    if (state)
+    if (state) {
         state->onUpdate = std::move(fn);
+        ++detail::TweenState::CallbackChanges;
+    }
     return self();
 }
 
 template <class Self> Self& TweenHandle<Self>::OnStepComplete(std::function<void()> fn) {
-    if (state)
+    if (state) {
         state->onStepComplete = std::move(fn);
+        ++detail::TweenState::CallbackChanges;
+    }
     return self();
 }
 
 template <class Self> Self& TweenHandle<Self>::OnComplete(std::function<void()> fn) {
-    if (state)
+    if (state) {
         state->onComplete = std::move(fn);
+        ++detail::TweenState::CallbackChanges;
+    }
     return self();
 }
 
 template <class Self> Self& TweenHandle<Self>::OnKill(std::function<void()> fn) {
-    if (state)
+    if (state) {
         state->onKill = std::move(fn);
+        ++detail::TweenState::CallbackChanges;
+    }
     return self();
 }
 
@@ -489,6 +505,7 @@ Sequence& Sequence::AddCallback(double time, std::function<void()> fn) {
     detail::SequenceState* seq = Seq();
     const double start = std::max(0.0, time);
     seq->children.push_back({start, nullptr, std::move(fn), false});
+    ++detail::TweenState::CallbackChanges;
     seq->duration = std::max(seq->duration, start);
     return *this;
 }
