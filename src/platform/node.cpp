@@ -19,6 +19,9 @@ template <class T> bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// Source of transform versions, shared by every node so that no two ever hold the same one.
+uint64_t TransformChanges = 0;
+
 const Matrix4x4& IdentityMatrix() {
     static const Matrix4x4 identity;
     return identity;
@@ -104,6 +107,7 @@ void Component::StopAllRoutines() {
 Node* Node::Create(std::string name, Node* parent) {
     EngineState& s = Engine::Current().State();
     Node* node = new Node(std::move(name));
+    node->transformVersion = ++TransformChanges;
     if (parent) {
         node->parent = parent;
         node->scene = parent->scene;
@@ -316,6 +320,7 @@ void Node::MarkDirty() {
     if (dirty)
         return;
     dirty = true;
+    transformVersion = ++TransformChanges;
     for (Node* child : children)
         child->MarkDirty();
 }
@@ -349,35 +354,27 @@ void Node::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
     MarkDirty();
 }
 
-const Matrix4x4& Node::LocalToWorldMatrix() const {
-    if (dirty) {
-        Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
-        if (parent) {
-            const Matrix4x4& above = parent->LocalToWorldMatrix();
-            world = parent->worldIsIdentity ? UnderIdentity(local) : above * local;
-            worldRotation = parent->worldRotation * localRotation;
-        } else {
-            world = local;
-            worldRotation = localRotation;
-        }
-        worldIsIdentity = SameBits(world, IdentityMatrix());
-        inverseValid = false;
-        dirty = false;
+const Matrix4x4& Node::RefreshWorld() const {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
+    if (parent) {
+        const Matrix4x4& above = parent->LocalToWorldMatrix();
+        world = parent->worldIsIdentity ? UnderIdentity(local) : above * local;
+        worldRotation = parent->worldRotation * localRotation;
+    } else {
+        world = local;
+        worldRotation = localRotation;
     }
+    worldIsIdentity = SameBits(world, IdentityMatrix());
+    inverseValid = false;
+    dirty = false;
     return world;
 }
 
-const Matrix4x4& Node::WorldToLocalMatrix() const {
+const Matrix4x4& Node::RefreshInverse() const {
     const Matrix4x4& m = LocalToWorldMatrix();
-    if (!inverseValid) {
-        inverseWorld = worldIsIdentity ? IdentityInverse() : m.InverseAffine();
-        inverseValid = true;
-    }
+    inverseWorld = worldIsIdentity ? IdentityInverse() : m.InverseAffine();
+    inverseValid = true;
     return inverseWorld;
-}
-
-Vector3 Node::Position() const {
-    return LocalToWorldMatrix().Translation();
 }
 
 void Node::SetPosition(Vector3 p) {
