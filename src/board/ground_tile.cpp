@@ -1,5 +1,6 @@
 #include "board/ground_tile.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -198,7 +199,18 @@ void GroundTile::UpdateGroundTile(float dt) {
             return;
     }
     Node* node = Occupant->GetNode();
-    node->SetPosition(Lerp(node->Position(), Position(), GameBoard::GlideStep()));
+    const float step = GameBoard::GlideStep();
+    // At rest the glide changes nothing until the occupant, the tile or the step does.
+    if (node->TransformVersion() == restOccupantVersion && GetNode()->TransformVersion() == restTileVersion &&
+        std::bit_cast<uint32_t>(step) == std::bit_cast<uint32_t>(restStep))
+        return;
+    const uint64_t before = node->TransformVersion();
+    node->SetPosition(Lerp(node->Position(), Position(), step));
+    if (node->TransformVersion() == before) {
+        restOccupantVersion = before;
+        restTileVersion = GetNode()->TransformVersion();
+        restStep = step;
+    }
 }
 
 std::optional<std::string> GroundTile::GetSaveableContents() const {
