@@ -46,6 +46,26 @@ TEST_F(TileVisuals, MergeGuidePulsesInEveryFrameItCanBeSeen) {
     EXPECT_GT(framesSeen, 50);
 }
 
+// A turret glides onto its tile and stays; when the tile itself moves, the turret glides after it.
+TEST_F(TileVisuals, RestingTurretFollowsItsTileWhenTheTileMoves) {
+    Build(6);
+    Merger* turret = Spawn(2, 1);
+    GroundTile& tile = Tile(2);
+    auto settled = [&](const char* when) {
+        Frames(1200); // the last hair of the glide takes a while
+        Vector3 gap = turret->GetNode()->Position() - tile.Position();
+        EXPECT_LT(gap.Magnitude(), 1e-3f) << when;
+        Vector3 before = turret->GetNode()->Position();
+        Frames(5);
+        EXPECT_EQ(turret->GetNode()->Position(), before) << when << ": at rest";
+    };
+    settled("spawned");
+    tile.GetNode()->SetLocalPosition(tile.GetNode()->LocalPosition() + Vector3(0.5f, 0, -1));
+    settled("tile moved");
+    board->GetNode()->SetLocalPosition({2, 0, 0});
+    settled("board moved");
+}
+
 // The mark bounces above an empty attacking tile; hidden under a turret it rests, and shown again it bounces on
 // between its resting height and half a unit above.
 TEST_F(TileVisuals, ExclamationMarkBouncesAgainOnceItsTileIsEmpty) {

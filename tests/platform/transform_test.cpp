@@ -110,6 +110,51 @@ TEST_F(TransformTest, KeptMatricesFollowEveryMoveUpTheChain) {
     ExpectNear(leaf->LocalPosition(), {-4, 0, 7}, "under parents at the identity");
 }
 
+TEST_F(TransformTest, TransformVersionChangesWhenTheWorldPlaceMayHaveChanged) {
+    Node* top = Node::Create("Top");
+    Node* leaf = top->CreateChild("Leaf");
+    Node* other = Node::Create("Other");
+    EXPECT_NE(leaf->TransformVersion(), other->TransformVersion());
+    struct Step {
+        const char* What;
+        std::function<void()> Act;
+        bool Changes;
+    };
+    const std::vector<Step> steps = {
+        {"reading", [&] { leaf->Position(); }, false},
+        {"moving to where it is", [&] { leaf->SetLocalPosition(leaf->LocalPosition()); }, false},
+        {"placing at its world place", [&] { leaf->SetPosition(leaf->Position()); }, false},
+        {"moving itself",
+         [&] {
+             leaf->SetLocalPosition({1, 0, 0});
+         },
+         true},
+        {"turning itself",
+         [&] {
+             leaf->SetLocalEulerAngles({0, 30, 0});
+         },
+         true},
+        {"the parent moving",
+         [&] {
+             top->SetLocalPosition({0, 2, 0});
+         },
+         true},
+        {"the parent scaling", [&] { top->SetLocalScale(3); }, true},
+        {"another node moving",
+         [&] {
+             other->SetLocalPosition({5, 5, 5});
+         },
+         false},
+        {"a new parent", [&] { leaf->SetParent(other, false); }, true},
+    };
+    for (const Step& step : steps) {
+        leaf->Position(); // a holder reads the place, then keeps the version
+        uint64_t kept = leaf->TransformVersion();
+        step.Act();
+        EXPECT_EQ(leaf->TransformVersion() != kept, step.Changes) << step.What;
+    }
+}
+
 TEST_F(TransformTest, ReparentingKeepsOrResetsTheWorldPlace) {
     Node* a = Node::Create("A");
     Node* b = Node::Create("B");
