@@ -1,5 +1,6 @@
 #include "board/ground_tile.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -96,7 +97,8 @@ void GroundTile::Initialize(int index, Vector3 position, int totalTiles, GroundT
             .AppendInterval(markPause)
             .SetLoops(InfiniteLoops)
             .SetTarget(ExclamationMark)
-            .SetLink([life = ExclamationMark->LifeToken()] { return life->Alive; });
+            .SetLink([life = ExclamationMark->LifeToken()] { return life->Alive; })
+            .SetIdleWhile([mark = ExclamationMark] { return !mark->ActiveInHierarchy(); });
     }
 }
 
@@ -152,12 +154,34 @@ void GroundTile::ShowGuideOpacity() {
         if (node)
             if (auto* shape = node->GetComponent<ShapeRenderer>())
                 shape->Colour.a = GuideOpacity;
+    if (guidePulseDue && GuideSeen())
+        PulseGuide();
+}
+
+bool GroundTile::GuideSeen() {
+    if (guideShapeOf != MergeGuideSprite) {
+        guideShapeOf = MergeGuideSprite;
+        guideShape = MergeGuideSprite ? MergeGuideSprite->GetComponent<ShapeRenderer>() : nullptr;
+    }
+    const ShapeRenderer* shape = guideShape.Get();
+    return !MergeGuideSprite || !shape || MergeGuideSprite->ChildCount() > 0 || shape->Colour.a > 0;
+}
+
+void GroundTile::PulseGuide() {
+    guidePulseDue = false;
+    if (MergeGuideSprite)
+        MergeGuideSprite->SetLocalScale(MergeGuideScale *
+                                        (0.9f + 0.1f * std::sin(guidePulseAt * MergeGuidePulseSpeed)));
 }
 
 void GroundTile::UpdateGroundTile(float dt) {
     PulseTime += dt;
-    if (MergeGuideSprite)
-        MergeGuideSprite->SetLocalScale(MergeGuideScale * (0.9f + 0.1f * std::sin(PulseTime * MergeGuidePulseSpeed)));
+    if (MergeGuideSprite) {
+        guidePulseAt = PulseTime;
+        guidePulseDue = true;
+        if (GuideSeen())
+            PulseGuide();
+    }
     if (!Occupant) {
         if (ExclamationMark) {
             bool attacking = Definition && Definition->TileType == TileType::ATTACKING;
@@ -175,7 +199,18 @@ void GroundTile::UpdateGroundTile(float dt) {
             return;
     }
     Node* node = Occupant->GetNode();
-    node->SetPosition(Lerp(node->Position(), Position(), GameBoard::GlideStep()));
+    const float step = GameBoard::GlideStep();
+    // At rest the glide changes nothing until the occupant, the tile or the step does.
+    if (node->TransformVersion() == restOccupantVersion && GetNode()->TransformVersion() == restTileVersion &&
+        std::bit_cast<uint32_t>(step) == std::bit_cast<uint32_t>(restStep))
+        return;
+    const uint64_t before = node->TransformVersion();
+    node->SetPosition(Lerp(node->Position(), Position(), step));
+    if (node->TransformVersion() == before) {
+        restOccupantVersion = before;
+        restTileVersion = GetNode()->TransformVersion();
+        restStep = step;
+    }
 }
 
 std::optional<std::string> GroundTile::GetSaveableContents() const {

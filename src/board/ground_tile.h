@@ -1,6 +1,7 @@
 #pragma once
 // One ground tile of the board: its place, its kind, what stands on it (nothing, a merger or a box), the save
 // text of that occupant, merges into it and the glide that brings its occupant home.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@ namespace quorrel {
 struct MergerDefinition;
 class Merger;
 class MergerBox;
+class ShapeRenderer;
 
 // The kind of a board location, set with the map.
 class GroundTileDefinition : public Component {
@@ -85,7 +87,19 @@ private:
     void RestoreOccupant(int index, int totalTiles);
     void FadeGuide(float to);
     void ShowGuideOpacity();
+    // The merge guide can be seen: its shape is not fully transparent (or it is drawn some other way).
+    bool GuideSeen();
+    void PulseGuide();
     Tween guideTween;
+    WeakRef<ShapeRenderer> guideShape;
+    const Node* guideShapeOf = nullptr;
+    // The pulse time of the last frame: an unseen guide takes its scale for it only once it shows.
+    float guidePulseAt = 0;
+    bool guidePulseDue = false;
+    // Transform versions of the occupant and the tile, and the step, of the last glide that moved nothing.
+    uint64_t restOccupantVersion = 0;
+    uint64_t restTileVersion = 0;
+    float restStep = 0;
     float markPhase = 0;
     float markPause = 1;
 };

@@ -5,11 +5,44 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "foundation/log_stream.h"
 #include "platform/engine_state.h"
 
 namespace quorrel {
+
+namespace {
+
+// Same bits: writing them again would change nothing (and -0 stays apart from +0).
+template <class T> bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Source of transform versions, shared by every node so that no two ever hold the same one.
+uint64_t TransformChanges = 0;
+
+const Matrix4x4& IdentityMatrix() {
+    static const Matrix4x4 identity;
+    return identity;
+}
+
+// The inverse that InverseAffine gives the identity, so a node under an unmoved parent gets the same bits.
+const Matrix4x4& IdentityInverse() {
+    static const Matrix4x4 inverse = Matrix4x4::Identity().InverseAffine();
+    return inverse;
+}
+
+// The identity times `local`: every entry unchanged except that a -0 sums to +0, as the full product does.
+Matrix4x4 UnderIdentity(const Matrix4x4& local) {
+    Matrix4x4 r;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row)
+            r.m[c][row] = local.m[c][row] + 0.0f;
+    return r;
+}
+
+} // namespace
 
 EngineObject::~EngineObject() {
     if (life)
@@ -74,6 +107,7 @@ void Component::StopAllRoutines() {
 Node* Node::Create(std::string name, Node* parent) {
     EngineState& s = Engine::Current().State();
     Node* node = new Node(std::move(name));
+    node->transformVersion = ++TransformChanges;
     if (parent) {
         node->parent = parent;
         node->scene = parent->scene;
@@ -286,48 +320,61 @@ void Node::MarkDirty() {
     if (dirty)
         return;
     dirty = true;
+    transformVersion = ++TransformChanges;
     for (Node* child : children)
         child->MarkDirty();
 }
 
 void Node::SetLocalPosition(Vector3 p) {
+    if (SameBits(p, localPosition))
+        return;
     localPosition = p;
     MarkDirty();
 }
 
 void Node::SetLocalRotation(Quaternion q) {
+    if (SameBits(q, localRotation))
+        return;
     localRotation = q;
     MarkDirty();
 }
 
 void Node::SetLocalScale(Vector3 s) {
+    if (SameBits(s, localScale))
+        return;
     localScale = s;
     MarkDirty();
 }
 
 void Node::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
+    if (SameBits(p, localPosition) && SameBits(q, localRotation))
+        return;
     localPosition = p;
     localRotation = q;
     MarkDirty();
 }
 
-const Matrix4x4& Node::LocalToWorldMatrix() const {
-    if (dirty) {
-        Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
-        if (parent) {
-            world = parent->LocalToWorldMatrix() * local;
-            worldRotation = parent->worldRotation * localRotation;
-        } else {
-            world = local;
-            worldRotation = localRotation;
-        }
-        dirty = false;
+const Matrix4x4& Node::RefreshWorld() const {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
+    if (parent) {
+        const Matrix4x4& above = parent->LocalToWorldMatrix();
+        world = parent->worldIsIdentity ? UnderIdentity(local) : above * local;
+        worldRotation = parent->worldRotation * localRotation;
+    } else {
+        world = local;
+        worldRotation = localRotation;
     }
+    worldIsIdentity = SameBits(world, IdentityMatrix());
+    inverseValid = false;
+    dirty = false;
     return world;
 }
 
-Vector3 Node::Position() const {
-    return LocalToWorldMatrix().Translation();
+const Matrix4x4& Node::RefreshInverse() const {
+    const Matrix4x4& m = LocalToWorldMatrix();
+    inverseWorld = worldIsIdentity ? IdentityInverse() : m.InverseAffine();
+    inverseValid = true;
+    return inverseWorld;
 }
 
 void Node::SetPosition(Vector3 p) {

@@ -155,7 +155,7 @@ public:
     void SetLocalScale(float uniform) { SetLocalScale({uniform, uniform, uniform}); }
     void SetLocalPositionAndRotation(Vector3 p, Quaternion q);
 
-    Vector3 Position() const;
+    Vector3 Position() const { return LocalToWorldMatrix().Translation(); }
     void SetPosition(Vector3 world);
     Quaternion Rotation() const;
     void SetRotation(Quaternion world);
@@ -164,8 +164,12 @@ public:
     // World scale, exact for unrotated parents.
     Vector3 LossyScale() const;
 
-    const Matrix4x4& LocalToWorldMatrix() const;
-    Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().InverseAffine(); }
+    // Both kept until the node or one of its parents moves.
+    const Matrix4x4& LocalToWorldMatrix() const { return dirty ? RefreshWorld() : world; }
+    const Matrix4x4& WorldToLocalMatrix() const { return dirty || !inverseValid ? RefreshInverse() : inverseWorld; }
+    // Changes whenever the world transform may have changed, and no two nodes share one: a holder that read
+    // the position and kept this number knows, while it still matches, that the position is the same.
+    uint64_t TransformVersion() const { return transformVersion; }
     Vector3 TransformPoint(Vector3 local) const { return LocalToWorldMatrix().MultiplyPoint(local); }
     Vector3 InverseTransformPoint(Vector3 world) const { return WorldToLocalMatrix().MultiplyPoint(world); }
     // Rotation only: no scale.
@@ -244,20 +248,28 @@ private:
     size_t SiblingCount() const;
     std::vector<Node*>& SiblingList();
 
+    const Matrix4x4& RefreshWorld() const;
+    const Matrix4x4& RefreshInverse() const;
+
+    // The transform's state first: most frames read only these.
+    mutable bool dirty = true;
+    mutable bool inverseValid = false;
+    mutable bool worldIsIdentity = false; // world is exactly the identity, so children skip the product
+    bool activeSelf = true;
+    bool activeInHierarchy = true;
+    bool destroying = false;
+    bool destroyQueued = false;
     Node* parent = nullptr;
-    Scene* scene = nullptr;
-    std::vector<Node*> children;        // owned
-    std::vector<Component*> components; // owned
+    uint64_t transformVersion = 0;
     Vector3 localPosition;
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
     mutable Matrix4x4 world;
     mutable Quaternion worldRotation;
-    mutable bool dirty = true;
-    bool activeSelf = true;
-    bool activeInHierarchy = true;
-    bool destroying = false;
-    bool destroyQueued = false;
+    mutable Matrix4x4 inverseWorld; // valid while inverseValid
+    Scene* scene = nullptr;
+    std::vector<Node*> children;        // owned
+    std::vector<Component*> components; // owned
 };
 
 template <class T> T* Component::GetComponent() const {

@@ -120,9 +120,12 @@ float Angle(Quaternion a, Quaternion b) {
 
 Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion rotation, Vector3 scale) {
     Matrix4x4 r;
-    Vector3 cx = rotation * Vector3::Right() * scale.x;
-    Vector3 cy = rotation * Vector3::Up() * scale.y;
-    Vector3 cz = rotation * Vector3::Forward() * scale.z;
+    // Most nodes are unrotated; the identity turns each axis onto itself bit for bit.
+    const bool unrotated = rotation.x == 0 && rotation.y == 0 && rotation.z == 0 && rotation.w == 1 &&
+                           !std::signbit(rotation.x) && !std::signbit(rotation.y) && !std::signbit(rotation.z);
+    Vector3 cx = (unrotated ? Vector3::Right() : rotation * Vector3::Right()) * scale.x;
+    Vector3 cy = (unrotated ? Vector3::Up() : rotation * Vector3::Up()) * scale.y;
+    Vector3 cz = (unrotated ? Vector3::Forward() : rotation * Vector3::Forward()) * scale.z;
     r.m[0][0] = cx.x, r.m[0][1] = cx.y, r.m[0][2] = cx.z;
     r.m[1][0] = cy.x, r.m[1][1] = cy.y, r.m[1][2] = cy.z;
     r.m[2][0] = cz.x, r.m[2][1] = cz.y, r.m[2][2] = cz.z;

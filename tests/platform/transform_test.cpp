@@ -1,4 +1,6 @@
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "platform/node.h"
@@ -52,6 +54,105 @@ TEST_F(TransformTest, ChildrenFollowTheirParent) {
     child->SetPosition({0, 5, 4});
     ExpectNear(child->LocalPosition(), {-2, 0, 0}, "world position set through the parent");
     ExpectNear(parent->InverseTransformPoint(child->Position()), child->LocalPosition(), "inverse");
+}
+
+// The world matrices and their inverses are kept between reads: every kind of move anywhere up the chain must
+// reach them, including moves back onto the identity and writes of the value a node already has.
+TEST_F(TransformTest, KeptMatricesFollowEveryMoveUpTheChain) {
+    Node* top = Node::Create("Top");
+    Node* middle = top->CreateChild("Middle");
+    Node* leaf = middle->CreateChild("Leaf");
+    leaf->SetLocalPosition({1, 2, 3});
+    struct Step {
+        const char* What;
+        std::function<void()> Move;
+    };
+    const std::vector<Step> steps = {
+        {"all at the identity", [] {}},
+        {"top moved",
+         [&] {
+             top->SetLocalPosition({5, 0, -2});
+         }},
+        {"middle turned",
+         [&] {
+             middle->SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"top scaled", [&] { top->SetLocalScale(2); }},
+        {"same position again",
+         [&] {
+             top->SetLocalPosition({5, 0, -2});
+         }},
+        {"middle turned and moved",
+         [&] {
+             middle->SetLocalPositionAndRotation({0, 1, 0}, Quaternion::Euler(30, 0, 0));
+         }},
+        {"top back to the identity",
+         [&] {
+             top->SetLocalPosition({});
+             top->SetLocalScale(1);
+         }},
+        {"middle back to the identity", [&] { middle->SetLocalPositionAndRotation({}, Quaternion::Identity()); }},
+        {"leaf placed in the world",
+         [&] {
+             leaf->SetPosition({-4, 0, 7});
+         }},
+    };
+    for (const Step& step : steps) {
+        step.Move();
+        Matrix4x4 expected = Matrix4x4::TRS(top->LocalPosition(), top->LocalRotation(), top->LocalScale()) *
+                             Matrix4x4::TRS(middle->LocalPosition(), middle->LocalRotation(), middle->LocalScale()) *
+                             Matrix4x4::TRS(leaf->LocalPosition(), leaf->LocalRotation(), leaf->LocalScale());
+        ExpectNear(leaf->Position(), expected.Translation(), step.What);
+        ExpectNear(middle->InverseTransformPoint(leaf->Position()), leaf->LocalPosition(), step.What);
+        ExpectNear(leaf->InverseTransformPoint(leaf->Position()), {}, step.What);
+    }
+    leaf->SetPosition({-4, 0, 7});
+    ExpectNear(leaf->LocalPosition(), {-4, 0, 7}, "under parents at the identity");
+}
+
+TEST_F(TransformTest, TransformVersionChangesWhenTheWorldPlaceMayHaveChanged) {
+    Node* top = Node::Create("Top");
+    Node* leaf = top->CreateChild("Leaf");
+    Node* other = Node::Create("Other");
+    EXPECT_NE(leaf->TransformVersion(), other->TransformVersion());
+    struct Step {
+        const char* What;
+        std::function<void()> Act;
+        bool Changes;
+    };
+    const std::vector<Step> steps = {
+        {"reading", [&] { leaf->Position(); }, false},
+        {"moving to where it is", [&] { leaf->SetLocalPosition(leaf->LocalPosition()); }, false},
+        {"placing at its world place", [&] { leaf->SetPosition(leaf->Position()); }, false},
+        {"moving itself",
+         [&] {
+             leaf->SetLocalPosition({1, 0, 0});
+         },
+         true},
+        {"turning itself",
+         [&] {
+             leaf->SetLocalEulerAngles({0, 30, 0});
+         },
+         true},
+        {"the parent moving",
+         [&] {
+             top->SetLocalPosition({0, 2, 0});
+         },
+         true},
+        {"the parent scaling", [&] { top->SetLocalScale(3); }, true},
+        {"another node moving",
+         [&] {
+             other->SetLocalPosition({5, 5, 5});
+         },
+         false},
+        {"a new parent", [&] { leaf->SetParent(other, false); }, true},
+    };
+    for (const Step& step : steps) {
+        leaf->Position(); // a holder reads the place, then keeps the version
+        uint64_t kept = leaf->TransformVersion();
+        step.Act();
+        EXPECT_EQ(leaf->TransformVersion() != kept, step.Changes) << step.What;
+    }
 }
 
 TEST_F(TransformTest, ReparentingKeepsOrResetsTheWorldPlace) {

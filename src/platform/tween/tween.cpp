@@ -117,6 +117,22 @@ void TweenState::Goto(double time, bool forward) {
         Fire(onComplete);
 }
 
+bool TweenState::TryIdle(double dt) {
+    if (!idleWhile || !started || killed)
+        return false;
+    const double time = position + dt;
+    if (!(time < Span()) || !idleWhile())
+        return false;
+    if (quietCheckedAt != CallbackChanges) {
+        quietVerdict = Quiet();
+        quietCheckedAt = CallbackChanges;
+    }
+    if (!quietVerdict)
+        return false;
+    position = time;
+    return true;
+}
+
 void TweenState::Rewind() {
     if (killed)
         return;
@@ -146,6 +162,15 @@ void TweenState::KillNow(bool fireCallbacks) {
     playing = false;
     if (fireCallbacks)
         Fire(onKill);
+}
+
+bool SequenceState::Quiet() const {
+    if (!TweenState::Quiet())
+        return false;
+    for (const Child& child : children)
+        if (!child.tween || !child.tween->Quiet())
+            return false;
+    return true;
 }
 
 void SequenceState::Startup() {
@@ -312,6 +337,12 @@ template <class Self> Self& TweenHandle<Self>::SetLink(std::function<bool()> isA
     return self();
 }
 
+template <class Self> Self& TweenHandle<Self>::SetIdleWhile(std::function<bool()> hidden) {
+    if (state)
+        state->idleWhile = std::move(hidden);
+    return self();
+}
+
 template <class Self> Self& TweenHandle<Self>::SetRelative(bool relative) {
     if (state && !state->started)
         state->relative = relative;
@@ -319,32 +350,42 @@ template <class Self> Self& TweenHandle<Self>::SetRelative(bool relative) {
 }
 
 template <class Self> Self& TweenHandle<Self>::OnStart(std::function<void()> fn) {
-    if (state)
+    if (state) {
         state->onStart = std::move(fn);
+        ++detail::TweenState::CallbackChanges;
+    }
     return self();
 }
 
 template <class Self> Self& TweenHandle<Self>::OnUpdate(std::function<void()> fn) {
-    if (state)
+    if (state) {
         state->onUpdate = std::move(fn);
+        ++detail::TweenState::CallbackChanges;
+    }
     return self();
 }
 
 template <class Self> Self& TweenHandle<Self>::OnStepComplete(std::function<void()> fn) {
-    if (state)
+    if (state) {
         state->onStepComplete = std::move(fn);
+        ++detail::TweenState::CallbackChanges;
+    }
     return self();
 }
 
 template <class Self> Self& TweenHandle<Self>::OnComplete(std::function<void()> fn) {
-    if (state)
+    if (state) {
         state->onComplete = std::move(fn);
+        ++detail::TweenState::CallbackChanges;
+    }
     return self();
 }
 
 template <class Self> Self& TweenHandle<Self>::OnKill(std::function<void()> fn) {
-    if (state)
+    if (state) {
         state->onKill = std::move(fn);
+        ++detail::TweenState::CallbackChanges;
+    }
     return self();
 }
 
@@ -464,6 +505,7 @@ Sequence& Sequence::AddCallback(double time, std::function<void()> fn) {
     detail::SequenceState* seq = Seq();
     const double start = std::max(0.0, time);
     seq->children.push_back({start, nullptr, std::move(fn), false});
+    ++detail::TweenState::CallbackChanges;
     seq->duration = std::max(seq->duration, start);
     return *this;
 }

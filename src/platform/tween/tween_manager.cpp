@@ -20,8 +20,7 @@ void TweenManager::Add(std::shared_ptr<detail::TweenState> tween) {
 void TweenManager::Update(float scaledDt, float unscaledDt) {
     const size_t count = tweens.size();
     for (size_t i = 0; i < count; ++i) {
-        // Copy: a callback may add tweens and move the vector.
-        std::shared_ptr<detail::TweenState> tween = tweens[i];
+        detail::TweenState* tween = tweens[i].get();
         if (tween->killed || tween->nested)
             continue;
         if (!tween->LinkAlive()) {
@@ -30,9 +29,13 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
         }
         if (!tween->playing)
             continue;
+        const double dt = std::max(0.0, double(tween->unscaled ? unscaledDt : scaledDt));
         try {
-            const double dt = tween->unscaled ? unscaledDt : scaledDt;
-            tween->Goto(tween->position + std::max(0.0, dt), true);
+            if (tween->TryIdle(dt))
+                continue;
+            // Held: a callback may add tweens (moving the vector) or drop them all.
+            std::shared_ptr<detail::TweenState> held = tweens[i];
+            tween->Goto(tween->position + dt, true);
             if (tween->complete)
                 tween->KillNow(true);
         } catch (const std::exception& e) {

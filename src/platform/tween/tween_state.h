@@ -2,6 +2,7 @@
 // Inner workings of tweens, shared by the tween files; game code uses tween.h and tweens.h.
 #include "platform/tween/tween.h"
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -11,31 +12,37 @@ class TweenState : public std::enable_shared_from_this<TweenState> {
 public:
     virtual ~TweenState() = default;
 
-    // Settings.
+    // Read by the manager every frame, so they share the first cache lines.
+    double position = 0;
     double delay = 0;
     double duration = 0;
     int loops = 1;
-    LoopType loopType = LoopType::Restart;
-    Ease ease = Ease::OutQuad;
-    float easeParam = -1;
-    bool unscaled = false;
-    bool relative = false;
-    TweenTarget target = nullptr;
-    std::function<bool()> link;
-    std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
-
-    // Progress.
-    double position = 0;
-    int currentLoop = 0;
-    int completedLoops = 0;
     bool started = false;
-    bool complete = false;
     bool playing = true;
     bool killed = false;
     // Driven by a sequence rather than by the manager.
     bool nested = false;
+    bool unscaled = false;
+    std::function<bool()> link;
+    std::function<bool()> idleWhile;
+
+    // Settings.
+    LoopType loopType = LoopType::Restart;
+    Ease ease = Ease::OutQuad;
+    float easeParam = -1;
+    bool relative = false;
+    TweenTarget target = nullptr;
+    std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
+
+    // Progress.
+    int currentLoop = 0;
+    int completedLoops = 0;
+    bool complete = false;
     // Put back to its start; the next Goto runs even to the same time.
     bool rewound = false;
+
+    // Counts every callback set on any tween, so a tween's quiet verdict is worked out again only then.
+    static inline uint64_t CallbackChanges = 1;
 
     // Loop time that means "not begun": the start value, even for a tween of no duration.
     static constexpr double BeforeStart = -1;
@@ -47,6 +54,10 @@ public:
         return delay + duration * loops;
     }
     bool LinkAlive() const { return !link || link(); }
+    // No callbacks of its own or, for a sequence, anywhere inside: skipping its steps is seen by nobody.
+    virtual bool Quiet() const { return !onStart && !onUpdate && !onStepComplete && !onComplete; }
+    // Counts `dt` without stepping, when it is hidden, quiet and not about to end; false when it must step.
+    bool TryIdle(double dt);
 
     // Moves to `time` (clamped to the span). Moving forward fires the callbacks that the move passes.
     void Goto(double time, bool forward);
@@ -59,6 +70,10 @@ public:
 
     // Invokes a callback, holding a reference so the tween outlives anything the callback does.
     void Fire(const std::function<void()>& fn);
+
+private:
+    uint64_t quietCheckedAt = 0; // CallbackChanges when quietVerdict was worked out
+    bool quietVerdict = false;
 
 protected:
     // Reads start values; called once, when the tween first starts.
@@ -98,6 +113,7 @@ public:
     bool locked = false;
 
     void KillNow(bool fireCallbacks) override;
+    bool Quiet() const override;
     // Every started child back to its start, latest first, and every callback armed again.
     void RewindChildren();
     void Rewind() override;
