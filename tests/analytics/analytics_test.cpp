@@ -92,9 +92,9 @@ TEST_F(AnalyticsTest, EveryEventOfARoundAndAPurchaseIsCataloguedWithItsParameter
     std::set<std::string> names;
     for (const AnalyticsEvent& event : VxAnalytics::Recorded()) {
         names.insert(event.Name);
-        const auto* spec = AnalyticsCatalogue::Find(event.Name);
-        ASSERT_NE(spec, nullptr) << event.Name;
-        for (std::string_view parameter : spec->Parameters)
+        const auto* entry = AnalyticsCatalogue::Find(event.Name);
+        ASSERT_NE(entry, nullptr) << event.Name;
+        for (std::string_view parameter : entry->Parameters)
             EXPECT_EQ(event.Parameters.count(std::string(parameter)), 1u) << event.Name << " " << parameter;
         EXPECT_EQ(event.Parameters.count("state-round"), 1u) << event.Name;
     }
