@@ -67,7 +67,7 @@ void TurretAttack::ShowAlive(bool alive) {
         merger->RubbleVisual->SetActive(!alive);
 }
 
-void TurretAttack::FindTarget() {
+void TurretAttack::FindTarget(const GroundTileDefinition* inReachOf) {
     currentEnemy.Reset();
     Enemies* spawner = Enemies::TryInstance();
     if (!spawner)
@@ -75,13 +75,28 @@ void TurretAttack::FindTarget() {
     Vector3 position = GetNode()->Position();
     Enemy* best = nullptr;
     float bestDistance = 0;
-    for (Enemy* enemy : spawner->ActiveEnemies) {
-        if (!enemy->CanTarget())
-            continue;
-        float d = (enemy->Position() - position).SqrMagnitude();
-        if (!best || d < bestDistance) {
-            best = enemy;
-            bestDistance = d;
+    if (inReachOf) {
+        // Every enemy in reach is nearer than every one out of it, so when any is in reach the nearest of
+        // those is the nearest of all; the others need no closer look.
+        const float radius = inReachOf->Radius;
+        for (Enemy* enemy : spawner->ActiveEnemies) {
+            float d = (enemy->Position() - position).SqrMagnitude();
+            if (!(std::sqrt(d) <= radius) || !enemy->CanTarget())
+                continue;
+            if (!best || d < bestDistance) {
+                best = enemy;
+                bestDistance = d;
+            }
+        }
+    } else {
+        for (Enemy* enemy : spawner->ActiveEnemies) {
+            if (!enemy->CanTarget())
+                continue;
+            float d = (enemy->Position() - position).SqrMagnitude();
+            if (!best || d < bestDistance) {
+                best = enemy;
+                bestDistance = d;
+            }
         }
     }
     currentEnemy = EnemyRef(best);
@@ -206,7 +221,7 @@ void TurretAttack::Tick(float dt) {
             currentCooldownTime += dt * (warmedUp ? merger->SuperchargedSpeedBoost : 1.0f);
         Enemy* enemy = currentEnemy.Get();
         if (!enemy || !enemy->CanTarget())
-            FindTarget();
+            FindTarget(CombatContext::Settings().OriginalPath ? tile : nullptr);
     } else {
         // A turret on a merging tile holds its fire, even at a target it picked before it was moved.
         currentEnemy.Reset();
