@@ -170,6 +170,11 @@ public:
     // Changes whenever the world transform may have changed, and no two nodes share one: a holder that read
     // the position and kept this number knows, while it still matches, that the position is the same.
     uint64_t TransformVersion() const { return transformVersion; }
+    // The world matrix is exactly the identity (every bit), as for the map's unmoved containers.
+    bool WorldIsIdentity() const {
+        LocalToWorldMatrix();
+        return worldIsIdentity;
+    }
     Vector3 TransformPoint(Vector3 local) const { return LocalToWorldMatrix().MultiplyPoint(local); }
     Vector3 InverseTransformPoint(Vector3 world) const { return WorldToLocalMatrix().MultiplyPoint(world); }
     // Rotation only: no scale.
