@@ -57,6 +57,7 @@ public:
 
 private:
     void ShowAlive(bool alive);
+    void ShowAliveNow(bool alive);
     // The nearest targetable enemy; with a tile, only one within its radius.
     void FindTarget(const GroundTileDefinition* inReachOf);
     void Fire(Enemy& target, double interval);
