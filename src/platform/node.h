@@ -124,7 +124,10 @@ public:
 
     bool ActiveSelf() const { return activeSelf; }
     bool ActiveInHierarchy() const { return activeInHierarchy; }
-    void SetActive(bool active);
+    void SetActive(bool active) {
+        if (activeSelf != active)
+            ChangeActive(active);
+    }
     bool IsDestroying() const { return destroying; }
 
     Node* Parent() const { return parent; }
@@ -249,6 +252,7 @@ private:
     }
     void Attach(std::unique_ptr<Component> component);
     void MarkDirty();
+    void ChangeActive(bool active);
     void RefreshActive(bool parentActive);
     size_t SiblingCount() const;
     std::vector<Node*>& SiblingList();
