@@ -150,21 +150,24 @@ void GroundTile::UpdateVisual() {
 }
 
 void GroundTile::ShowGuideOpacity() {
+    GuideSeen();
     for (Node* node : {GlowSprite, MergeGuideSprite})
         if (node)
             if (auto* shape = node->GetComponent<ShapeRenderer>())
                 shape->Colour.a = GuideOpacity;
-    if (guidePulseDue && GuideSeen())
+    guideSeen = guideAlwaysSeen || GuideOpacity > 0;
+    if (guidePulseDue && guideSeen)
         PulseGuide();
 }
 
 bool GroundTile::GuideSeen() {
-    if (guideShapeOf != MergeGuideSprite) {
-        guideShapeOf = MergeGuideSprite;
-        guideShape = MergeGuideSprite ? MergeGuideSprite->GetComponent<ShapeRenderer>() : nullptr;
+    if (guideKnown != MergeGuideSprite) {
+        guideKnown = MergeGuideSprite;
+        const auto* shape = MergeGuideSprite ? MergeGuideSprite->GetComponent<ShapeRenderer>() : nullptr;
+        guideAlwaysSeen = !shape || MergeGuideSprite->ChildCount() > 0;
+        guideSeen = guideAlwaysSeen || shape->Colour.a > 0;
     }
-    const ShapeRenderer* shape = guideShape.Get();
-    return !MergeGuideSprite || !shape || MergeGuideSprite->ChildCount() > 0 || shape->Colour.a > 0;
+    return guideSeen;
 }
 
 void GroundTile::PulseGuide() {

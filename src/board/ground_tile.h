@@ -15,7 +15,6 @@ namespace quorrel {
 struct MergerDefinition;
 class Merger;
 class MergerBox;
-class ShapeRenderer;
 
 // The kind of a board location, set with the map.
 class GroundTileDefinition : public Component {
@@ -91,8 +90,10 @@ private:
     bool GuideSeen();
     void PulseGuide();
     Tween guideTween;
-    WeakRef<ShapeRenderer> guideShape;
-    const Node* guideShapeOf = nullptr;
+    // The guide whose visibility is known; its opacity is only ever set by this tile.
+    const Node* guideKnown = nullptr;
+    bool guideAlwaysSeen = false;
+    bool guideSeen = false;
     // The pulse time of the last frame: an unseen guide takes its scale for it only once it shows.
     float guidePulseAt = 0;
     bool guidePulseDue = false;

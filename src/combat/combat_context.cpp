@@ -70,6 +70,10 @@ void PlaceAt(Node& node, const Vector3& world) {
         node.SetLocalPosition(world);
         return;
     }
+    if (parent->WorldIsIdentity()) {
+        node.SetLocalPosition(world);
+        return;
+    }
     const Matrix4x4& m = parent->LocalToWorldMatrix();
     static const Matrix4x4 identity = Matrix4x4::Identity();
     bool isIdentity = true;

@@ -16,6 +16,18 @@ class AnimationTriggers;
 
 class Enemy : public Component {
 public:
+    // Read by every turret's target search on each tick, so they sit together.
+    double CurrentHealth = 0;
+    // Damage fired at this enemy that has not landed yet.
+    double DibsDamage = 0;
+    bool Alive = false;
+    // Never cleared once set.
+    bool IsTargetable = false;
+
+private:
+    Vector3 position;
+
+public:
     // Enemies are reused once they leave; the serial tells a holder whether its enemy is still the same one.
     uint32_t Serial() const { return serial; }
 
@@ -34,15 +46,9 @@ public:
     const EnemyDefinition* Definition = nullptr;
     Node* Model = nullptr;
     AnimationTriggers* Animator = nullptr;
-    double CurrentHealth = 0;
     double MaxHealth = 0;
-    // Damage fired at this enemy that has not landed yet.
-    double DibsDamage = 0;
     float CurrentSpeed = 0;
     float CurrentSpeedMultiplier = 1;
-    bool Alive = false;
-    // Never cleared once set.
-    bool IsTargetable = false;
     bool IsBoss = false;
     Vector3 TargetPoint;
     int CurrentTargetIndex = 0;
@@ -83,7 +89,6 @@ private:
     void StartAttack();
 
     uint32_t serial = 1;
-    Vector3 position;
     std::string modelTemplate;
     bool critAnimation = false;
     float colourFlashTime = 0; // seconds left of the red-to-white fade

@@ -55,10 +55,12 @@ TurretAttack* TurretAttack::AttachTo(Merger& owner) {
 }
 
 void TurretAttack::ShowAlive(bool alive) {
-    int shown = alive ? 1 : 0;
-    if (aliveShown == shown)
-        return;
-    aliveShown = shown;
+    if (aliveShown != (alive ? 1 : 0))
+        ShowAliveNow(alive);
+}
+
+void TurretAttack::ShowAliveNow(bool alive) {
+    aliveShown = alive ? 1 : 0;
     if (merger->LevelCanvas)
         merger->LevelCanvas->SetActive(alive);
     if (merger->VisualRoot)
@@ -67,7 +69,7 @@ void TurretAttack::ShowAlive(bool alive) {
         merger->RubbleVisual->SetActive(!alive);
 }
 
-void TurretAttack::FindTarget() {
+void TurretAttack::FindTarget(const GroundTileDefinition* inReachOf) {
     currentEnemy.Reset();
     Enemies* spawner = Enemies::TryInstance();
     if (!spawner)
@@ -75,13 +77,28 @@ void TurretAttack::FindTarget() {
     Vector3 position = GetNode()->Position();
     Enemy* best = nullptr;
     float bestDistance = 0;
-    for (Enemy* enemy : spawner->ActiveEnemies) {
-        if (!enemy->CanTarget())
-            continue;
-        float d = (enemy->Position() - position).SqrMagnitude();
-        if (!best || d < bestDistance) {
-            best = enemy;
-            bestDistance = d;
+    if (inReachOf) {
+        // Every enemy in reach is nearer than every one out of it, so when any is in reach the nearest of
+        // those is the nearest of all; the others need no closer look.
+        const float radius = inReachOf->Radius;
+        for (Enemy* enemy : spawner->ActiveEnemies) {
+            float d = (enemy->Position() - position).SqrMagnitude();
+            if (!(std::sqrt(d) <= radius) || !enemy->CanTarget())
+                continue;
+            if (!best || d < bestDistance) {
+                best = enemy;
+                bestDistance = d;
+            }
+        }
+    } else {
+        for (Enemy* enemy : spawner->ActiveEnemies) {
+            if (!enemy->CanTarget())
+                continue;
+            float d = (enemy->Position() - position).SqrMagnitude();
+            if (!best || d < bestDistance) {
+                best = enemy;
+                bestDistance = d;
+            }
         }
     }
     currentEnemy = EnemyRef(best);
@@ -195,18 +212,24 @@ void TurretAttack::Tick(float dt) {
     }
     ShowAlive(true);
 
-    double shotsPerSecond = CombatContext::ProcessStat(Stat::ATTACK_SPEED, CombatContext::World().ShotsPerSecond);
-    double interval = 1.0f / static_cast<float>(shotsPerSecond);
-
+    const WorldDefinition& world = CombatContext::World();
     const GroundTileDefinition* tile = merger->ParentTile ? merger->ParentTile->Definition : nullptr;
     bool attacking = tile && tile->TileType == TileType::ATTACKING;
-    bool warmedUp = superchargable && superchargable->SuperchargeWarmedUp;
+    // Only an attacking turret charges or fires, so only it needs its rate.
+    double interval = 0;
+    bool inReach = false; // the search already found the target within the tile's radius
     if (attacking) {
+        double shotsPerSecond = CombatContext::ProcessStat(Stat::ATTACK_SPEED, world.ShotsPerSecond);
+        interval = 1.0f / static_cast<float>(shotsPerSecond);
+        bool warmedUp = superchargable && superchargable->SuperchargeWarmedUp;
         if (currentCooldownTime <= interval)
             currentCooldownTime += dt * (warmedUp ? merger->SuperchargedSpeedBoost : 1.0f);
         Enemy* enemy = currentEnemy.Get();
-        if (!enemy || !enemy->CanTarget())
-            FindTarget();
+        if (!enemy || !enemy->CanTarget()) {
+            const GroundTileDefinition* reach = CombatContext::Settings().OriginalPath ? tile : nullptr;
+            FindTarget(reach);
+            inReach = reach != nullptr;
+        }
     } else {
         // A turret on a merging tile holds its fire, even at a target it picked before it was moved.
         currentEnemy.Reset();
@@ -214,7 +237,7 @@ void TurretAttack::Tick(float dt) {
 
     Enemy* target = currentEnemy.Get();
     bool inRange = target != nullptr;
-    if (target && CombatContext::Settings().OriginalPath && tile)
+    if (target && !inReach && CombatContext::Settings().OriginalPath && tile)
         inRange = (target->Position() - GetNode()->Position()).Magnitude() <= tile->Radius;
 
     if (inRange) {
@@ -232,7 +255,8 @@ void TurretAttack::Tick(float dt) {
         currentEnemy.Reset();
     }
 
-    if (superchargable)
+    // Neither prompted nor supercharged, its tick has nothing to do.
+    if (superchargable && (superchargable->SuperchargePrompted || superchargable->Supercharged))
         superchargable->Tick();
 }
 

@@ -13,6 +13,7 @@
 namespace quorrel {
 
 class Merger;
+class GroundTileDefinition;
 class SuperchargableTurret;
 class ObjectPool;
 class Template;
@@ -56,7 +57,9 @@ public:
 
 private:
     void ShowAlive(bool alive);
-    void FindTarget();
+    void ShowAliveNow(bool alive);
+    // The nearest targetable enemy; with a tile, only one within its radius.
+    void FindTarget(const GroundTileDefinition* inReachOf);
     void Fire(Enemy& target, double interval);
     float AimHeadTowards(const Enemy& enemy);
     void RelaxHead();

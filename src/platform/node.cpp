@@ -150,9 +150,7 @@ void Node::Attach(std::unique_ptr<Component> owned) {
     s.TryAwake(c);
 }
 
-void Node::SetActive(bool active) {
-    if (activeSelf == active)
-        return;
+void Node::ChangeActive(bool active) {
     activeSelf = active;
     RefreshActive(parent ? parent->activeInHierarchy : true);
 }

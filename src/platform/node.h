@@ -124,7 +124,10 @@ public:
 
     bool ActiveSelf() const { return activeSelf; }
     bool ActiveInHierarchy() const { return activeInHierarchy; }
-    void SetActive(bool active);
+    void SetActive(bool active) {
+        if (activeSelf != active)
+            ChangeActive(active);
+    }
     bool IsDestroying() const { return destroying; }
 
     Node* Parent() const { return parent; }
@@ -170,6 +173,11 @@ public:
     // Changes whenever the world transform may have changed, and no two nodes share one: a holder that read
     // the position and kept this number knows, while it still matches, that the position is the same.
     uint64_t TransformVersion() const { return transformVersion; }
+    // The world matrix is exactly the identity (every bit), as for the map's unmoved containers.
+    bool WorldIsIdentity() const {
+        LocalToWorldMatrix();
+        return worldIsIdentity;
+    }
     Vector3 TransformPoint(Vector3 local) const { return LocalToWorldMatrix().MultiplyPoint(local); }
     Vector3 InverseTransformPoint(Vector3 world) const { return WorldToLocalMatrix().MultiplyPoint(world); }
     // Rotation only: no scale.
@@ -244,6 +252,7 @@ private:
     }
     void Attach(std::unique_ptr<Component> component);
     void MarkDirty();
+    void ChangeActive(bool active);
     void RefreshActive(bool parentActive);
     size_t SiblingCount() const;
     std::vector<Node*>& SiblingList();
