@@ -91,14 +91,14 @@ void GroundTile::Initialize(int index, Vector3 position, int totalTiles, GroundT
     if (ExclamationMark) {
         markPause = VxRandom::Cosmetic().Range(1.0f, 3.0f);
         Vector3 rest = ExclamationMark->LocalPosition();
-        Tweens::NewSequence()
-            .Append(Tweens::LocalMoveY(ExclamationMark, rest.y + 0.5f, 0.5f))
-            .Append(Tweens::LocalMoveY(ExclamationMark, rest.y, 0.5f).SetEase(Ease::OutBounce))
-            .AppendInterval(markPause)
-            .SetLoops(InfiniteLoops)
-            .SetTarget(ExclamationMark)
-            .SetLink([life = ExclamationMark->LifeToken()] { return life->Alive; })
-            .SetIdleWhile([mark = ExclamationMark] { return !mark->ActiveInHierarchy(); });
+        Tweens::SleepWhileHidden(Tweens::NewSequence()
+                                     .Append(Tweens::LocalMoveY(ExclamationMark, rest.y + 0.5f, 0.5f))
+                                     .Append(Tweens::LocalMoveY(ExclamationMark, rest.y, 0.5f).SetEase(Ease::OutBounce))
+                                     .AppendInterval(markPause)
+                                     .SetLoops(InfiniteLoops)
+                                     .SetTarget(ExclamationMark)
+                                     .SetLink([life = ExclamationMark->LifeToken()] { return life->Alive; }),
+                                 ExclamationMark);
     }
 }
 
@@ -160,13 +160,11 @@ void GroundTile::ShowGuideOpacity() {
         PulseGuide();
 }
 
-bool GroundTile::GuideSeen() {
-    if (guideKnown != MergeGuideSprite) {
-        guideKnown = MergeGuideSprite;
-        const auto* shape = MergeGuideSprite ? MergeGuideSprite->GetComponent<ShapeRenderer>() : nullptr;
-        guideAlwaysSeen = !shape || MergeGuideSprite->ChildCount() > 0;
-        guideSeen = guideAlwaysSeen || shape->Colour.a > 0;
-    }
+bool GroundTile::LearnGuide() {
+    guideKnown = MergeGuideSprite;
+    const auto* shape = MergeGuideSprite ? MergeGuideSprite->GetComponent<ShapeRenderer>() : nullptr;
+    guideAlwaysSeen = !shape || MergeGuideSprite->ChildCount() > 0;
+    guideSeen = guideAlwaysSeen || shape->Colour.a > 0;
     return guideSeen;
 }
 

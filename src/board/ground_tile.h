@@ -87,7 +87,8 @@ private:
     void FadeGuide(float to);
     void ShowGuideOpacity();
     // The merge guide can be seen: its shape is not fully transparent (or it is drawn some other way).
-    bool GuideSeen();
+    bool GuideSeen() { return guideKnown == MergeGuideSprite ? guideSeen : LearnGuide(); }
+    bool LearnGuide();
     void PulseGuide();
     Tween guideTween;
     // The guide whose visibility is known; its opacity is only ever set by this tile.

@@ -27,7 +27,8 @@ const WorldDefinition& World() {
         cachedTable = Config::Worlds.data();
         cachedTableSize = Config::Worlds.size();
     }
-    Vx::Assert(cached != nullptr, "world != null");
+    if (!cached)
+        Vx::Assert(false, "world != null");
     return *cached;
 }
 

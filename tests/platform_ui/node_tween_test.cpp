@@ -1,5 +1,9 @@
 #include "ui_fixture.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/frame_time.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/routine.h"
@@ -43,6 +47,107 @@ TEST_F(NodeTweenTest, TweensOfADestroyedNodeStopSafely) {
     EXPECT_EQ(TweenManager::Get().ActiveCount(), 0);
     // Made for a node that is already gone: a handle that does nothing.
     EXPECT_FALSE(Tweens::Move(nullptr, {}, 1).IsActive());
+}
+
+// A hidden node's look sleeps; shown again, it must stand exactly where its twin that never slept stands.
+TEST_F(NodeTweenTest, SleepingLoopCatchesUpWithItsTwinWhenShownAgain) {
+    auto bounce = [](Node* node) {
+        return Tween(Tweens::NewSequence()
+                         .Append(Tweens::LocalMoveY(node, 0.5f, 0.5f))
+                         .Append(Tweens::LocalMoveY(node, 0, 0.5f).SetEase(Ease::OutBounce))
+                         .AppendInterval(1.3f)
+                         .SetLoops(InfiniteLoops));
+    };
+    Node* shown = Node::Create("Shown");
+    Node* twin = Node::Create("Twin");
+    Tween sleeping = Tweens::SleepWhileHidden(bounce(shown), shown);
+    Tween running = bounce(twin);
+    // Uneven frames and hidden stretches from a fraction of a loop to many loops.
+    const std::vector<std::pair<int, bool>> stretches = {{10, false}, {7, true},  {40, false}, {500, true},
+                                                         {3, false},  {1, true},  {90, false}, {2000, true},
+                                                         {1, false},  {60, false}};
+    int frame = 0;
+    for (const auto& [frames, hide] : stretches) {
+        shown->SetActive(!hide);
+        float hiddenAt = shown->LocalPosition().y;
+        for (int i = 0; i < frames; ++i, ++frame) {
+            engine->Step(frame % 3 == 0 ? 1 / 60.0f : 1 / 30.0f);
+            if (hide && i > 0) {
+                ASSERT_EQ(shown->LocalPosition().y, hiddenAt) << "asleep, frame " << frame;
+            } else if (!hide) {
+                ASSERT_EQ(shown->LocalPosition(), twin->LocalPosition()) << "frame " << frame;
+            }
+        }
+    }
+    EXPECT_EQ(sleeping.CompletedLoops(), running.CompletedLoops());
+    EXPECT_GT(running.CompletedLoops(), 20);
+}
+
+TEST_F(NodeTweenTest, SleepingTweensStillStepWhenSomeoneWouldNotice) {
+    struct Case {
+        const char* What;
+        std::function<Tween(Node*, std::vector<std::string>&)> Make;
+        int CallbacksWhileHidden; // of 10 hidden frames of 0.1 s
+    };
+    auto note = [](std::vector<std::string>& log, const char* what) { return [&log, what] { log.push_back(what); }; };
+    const std::vector<Case> cases = {
+        {"quiet endless loop",
+         [](Node* n, std::vector<std::string>&) { return Tweens::LocalMoveX(n, 1, 1).SetLoops(InfiniteLoops); }, 0},
+        {"with an update callback",
+         [&](Node* n, std::vector<std::string>& log) {
+             return Tweens::LocalMoveX(n, 1, 1).SetLoops(InfiniteLoops).OnUpdate(note(log, "update"));
+         },
+         10},
+        {"sequence with a callback inside",
+         [&](Node* n, std::vector<std::string>& log) {
+             return Tween(Tweens::NewSequence()
+                              .Append(Tweens::LocalMoveX(n, 1, 0.5f))
+                              .AppendCallback(note(log, "halfway"))
+                              .AppendInterval(0.5f)
+                              .SetLoops(InfiniteLoops));
+         },
+         1},
+        {"tween ending while hidden",
+         [&](Node* n, std::vector<std::string>& log) {
+             return Tweens::LocalMoveX(n, 1, 0.55f).SetEase(Ease::Linear).OnComplete(note(log, "end"));
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TweenManager::Get().Clear();
+        std::vector<std::string> log;
+        Node* node = Node::Create(c.What);
+        Tween tween = Tweens::SleepWhileHidden(c.Make(node, log), node);
+        engine->Step(0.05f); // started while shown
+        log.clear();
+        node->SetActive(false);
+        float before = node->LocalPosition().x;
+        for (int i = 0; i < 10; ++i)
+            engine->Step(0.1f);
+        EXPECT_EQ(int(log.size()), c.CallbacksWhileHidden);
+        if (c.CallbacksWhileHidden == 0) {
+            EXPECT_EQ(node->LocalPosition().x, before);
+            // A callback given while asleep wakes it.
+            tween.OnUpdate(note(log, "late"));
+            engine->Step(0.1f);
+            EXPECT_EQ(log, std::vector<std::string>{"late"});
+        }
+    }
+}
+
+TEST_F(NodeTweenTest, SleepingTweenGoesSilentlyWithItsNode) {
+    Node* node = Node::Create("Hidden");
+    bool killed = false;
+    Tweens::SleepWhileHidden(Tweens::LocalMoveX(node, 1, 1).SetLoops(InfiniteLoops).OnKill([&] { killed = true; }),
+                             node);
+    Frames(2);
+    node->SetActive(false);
+    Frames(10);
+    Destroy(node);
+    Frames(2);
+    EXPECT_EQ(TweenManager::Get().ActiveCount(), 0);
+    EXPECT_FALSE(killed);
 }
 
 TEST_F(NodeTweenTest, KillByNodeStopsOnlyThatNode) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -255,78 +254,6 @@ TEST_F(TweenTest, InstantStepsInsideALoopingSequenceRunEveryLoop) {
     Step(0.25f, 7);
     EXPECT_EQ(value, 7.0f);
     EXPECT_EQ(sets, 3);
-}
-
-// A hidden look skips its steps; shown again, it must stand exactly where its twin that never stopped stands.
-TEST_F(TweenTest, IdleLoopCatchesUpWithItsTwinWhenShownAgain) {
-    float shown = 0, twin = 0;
-    bool hidden = false;
-    auto bounce = [](float& target) {
-        auto get = [&target] { return target; };
-        auto set = [&target](float v) { target = v; };
-        return Tweens::NewSequence()
-            .Append(Tweens::To(get, set, 0.5f, 0.5f))
-            .Append(Tweens::To(get, set, 0, 0.5f).SetEase(Ease::OutBounce))
-            .AppendInterval(1.3f)
-            .SetLoops(InfiniteLoops);
-    };
-    Sequence idling = bounce(shown).SetIdleWhile([&] { return hidden; });
-    Sequence running = bounce(twin);
-    // Uneven frames and hidden stretches from a fraction of a loop to many loops.
-    const std::vector<std::pair<int, bool>> stretches = {{10, false}, {7, true},  {40, false}, {500, true},
-                                                         {3, false},  {1, true},  {90, false}, {2000, true},
-                                                         {1, false},  {60, false}};
-    int frame = 0;
-    for (const auto& [frames, hide] : stretches) {
-        hidden = hide;
-        for (int i = 0; i < frames; ++i, ++frame) {
-            Step(frame % 3 == 0 ? 1 / 60.0f : 1 / 30.0f);
-            if (!hidden) {
-                ASSERT_EQ(shown, twin) << "frame " << frame;
-            }
-        }
-    }
-    EXPECT_EQ(idling.CompletedLoops(), running.CompletedLoops());
-    EXPECT_GT(running.CompletedLoops(), 20);
-}
-
-TEST_F(TweenTest, IdleTweensStillStepWhenSomeoneWouldNotice) {
-    struct Case {
-        const char* What;
-        std::function<Tween()> Make;
-        int StepsSeen; // of 10 hidden frames of 0.1 s
-    };
-    const std::vector<Case> cases = {
-        {"quiet endless loop", [this] { return FloatTo(1, 1).SetLoops(InfiniteLoops); }, 0},
-        {"with an update callback", [this] { return FloatTo(1, 1).SetLoops(InfiniteLoops).OnUpdate(Note("update")); },
-         10},
-        {"sequence with a callback inside",
-         [this] {
-             return Tween(Tweens::NewSequence()
-                              .Append(FloatTo(1, 0.5f))
-                              .AppendCallback(Note("halfway"))
-                              .AppendInterval(0.5f)
-                              .SetLoops(InfiniteLoops));
-         },
-         1},
-        {"tween ending while hidden", [this] { return FloatTo(1, 0.55f).OnKill(Note("end")); }, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.What);
-        TweenManager::Get().Clear();
-        value = 0;
-        log.clear();
-        Tween tween = c.Make();
-        Step(0.05f); // started while shown
-        tween.SetIdleWhile([] { return true; });
-        log.clear();
-        float before = value;
-        Step(0.1f, 10);
-        EXPECT_EQ(int(log.size()), c.StepsSeen);
-        if (c.StepsSeen == 0) {
-            EXPECT_EQ(value, before);
-        }
-    }
 }
 
 TEST_F(TweenTest, NestedSequencePlaysInsideItsParent) {

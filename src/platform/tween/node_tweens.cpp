@@ -1,5 +1,11 @@
 #include "platform/tween/node_tweens.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/tween/tween_state.h"
+
 namespace quorrel::Tweens {
 
 namespace {
@@ -76,7 +82,44 @@ Vector3 Uniform(float v) {
     return {v, v, v};
 }
 
+// Rides on a node and tells its tweens when the node hides and shows, so they need not ask every frame.
+class TweenSleeper : public Component {
+public:
+    std::vector<std::weak_ptr<detail::TweenState>> Sleepers;
+
+    void OnEnable() override { Tell(false); }
+    void OnDisable() override { Tell(true); }
+    void OnDestroy() override {
+        for (auto& weak : Sleepers)
+            if (auto state = weak.lock(); state && state->asleep)
+                state->KillNow(false);
+        Sleepers.clear();
+    }
+
+    void Tell(bool hidden) {
+        std::erase_if(Sleepers, [](const auto& weak) { return weak.expired(); });
+        for (auto& weak : Sleepers)
+            if (auto state = weak.lock()) {
+                state->sleepy = hidden;
+                if (!hidden)
+                    state->asleep = false;
+            }
+    }
+};
+
 } // namespace
+
+Tween SleepWhileHidden(const Tween& tween, Node* node) {
+    const auto& state = tween.State();
+    if (!node || !state || state->killed)
+        return tween;
+    auto* sleeper = node->GetComponent<TweenSleeper>();
+    if (!sleeper)
+        sleeper = node->AddComponent<TweenSleeper>();
+    sleeper->Sleepers.push_back(state);
+    state->sleepy = !node->ActiveInHierarchy();
+    return tween;
+}
 
 Tween Move(Node* node, Vector3 to, float duration) {
     return ToOn(node, Channel::Position, to, duration);

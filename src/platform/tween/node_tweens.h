@@ -47,4 +47,11 @@ template <class Handle, class Object> Handle& Bind(Handle& tween, const Object* 
     return tween;
 }
 
+// While `node` is inactive in the hierarchy, the tween sleeps once it has started: only its time runs, and the
+// first step after the node shows again puts everything where it would have been, loop counts included. For
+// quiet looks (no callbacks anywhere in them) that are the only writer of what they animate; one with
+// callbacks, or one that would end meanwhile, steps as usual. A sleeping tween of a destroyed node goes
+// silently with it.
+Tween SleepWhileHidden(const Tween& tween, Node* node);
+
 } // namespace quorrel::Tweens

@@ -117,20 +117,20 @@ void TweenState::Goto(double time, bool forward) {
         Fire(onComplete);
 }
 
-bool TweenState::TryIdle(double dt) {
-    if (!idleWhile || !started || killed)
-        return false;
+bool TweenState::TrySleepAfterCheck(double dt) {
     const double time = position + dt;
-    if (!(time < Span()) || !idleWhile())
+    if (!started || killed || !(time < Span())) {
+        asleep = false;
         return false;
+    }
     if (quietCheckedAt != CallbackChanges) {
         quietVerdict = Quiet();
         quietCheckedAt = CallbackChanges;
     }
-    if (!quietVerdict)
-        return false;
-    position = time;
-    return true;
+    asleep = quietVerdict;
+    if (asleep)
+        position = time;
+    return asleep;
 }
 
 void TweenState::Rewind() {
@@ -334,12 +334,6 @@ template <class Self> Self& TweenHandle<Self>::SetTarget(TweenTarget target) {
 template <class Self> Self& TweenHandle<Self>::SetLink(std::function<bool()> isAlive) {
     if (state)
         state->link = std::move(isAlive);
-    return self();
-}
-
-template <class Self> Self& TweenHandle<Self>::SetIdleWhile(std::function<bool()> hidden) {
-    if (state)
-        state->idleWhile = std::move(hidden);
     return self();
 }
 

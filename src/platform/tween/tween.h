@@ -54,10 +54,6 @@ public:
     Self& SetTarget(TweenTarget target);
     // The tween stops silently once isAlive() turns false; checked before every step.
     Self& SetLink(std::function<bool()> isAlive);
-    // While hidden() holds (asked after the link), a started tween only counts its time; its first step once
-    // shown again puts everything where it would have been. For looks that are the only writer of what they
-    // animate. Loop counts catch up then too. A tween with callbacks, or one that would end, steps as usual.
-    Self& SetIdleWhile(std::function<bool()> hidden);
     // The end value is an offset from the start value.
     Self& SetRelative(bool relative = true);
 

@@ -18,10 +18,15 @@ void TweenManager::Add(std::shared_ptr<detail::TweenState> tween) {
 }
 
 void TweenManager::Update(float scaledDt, float unscaledDt) {
+    const double scaledStep = std::max(0.0, double(scaledDt));
+    const double unscaledStep = std::max(0.0, double(unscaledDt));
     const size_t count = tweens.size();
     for (size_t i = 0; i < count; ++i) {
         detail::TweenState* tween = tweens[i].get();
         if (tween->killed || tween->nested)
+            continue;
+        const double dt = tween->unscaled ? unscaledStep : scaledStep;
+        if (tween->asleep && (!tween->playing || tween->TrySleep(dt)))
             continue;
         if (!tween->LinkAlive()) {
             tween->KillNow(false);
@@ -29,9 +34,8 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
         }
         if (!tween->playing)
             continue;
-        const double dt = std::max(0.0, double(tween->unscaled ? unscaledDt : scaledDt));
         try {
-            if (tween->TryIdle(dt))
+            if (tween->sleepy && tween->TrySleep(dt))
                 continue;
             // Held: a callback may add tweens (moving the vector) or drop them all.
             std::shared_ptr<detail::TweenState> held = tweens[i];

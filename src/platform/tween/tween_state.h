@@ -23,8 +23,11 @@ public:
     // Driven by a sequence rather than by the manager.
     bool nested = false;
     bool unscaled = false;
+    // What it animates is hidden: once started, a quiet tween may sleep.
+    bool sleepy = false;
+    // Asleep: only its time runs (its link is looked at again when it wakes).
+    bool asleep = false;
     std::function<bool()> link;
-    std::function<bool()> idleWhile;
 
     // Settings.
     LoopType loopType = LoopType::Restart;
@@ -56,8 +59,17 @@ public:
     bool LinkAlive() const { return !link || link(); }
     // No callbacks of its own or, for a sequence, anywhere inside: skipping its steps is seen by nobody.
     virtual bool Quiet() const { return !onStart && !onUpdate && !onStepComplete && !onComplete; }
-    // Counts `dt` without stepping, when it is hidden, quiet and not about to end; false when it must step.
-    bool TryIdle(double dt);
+    // Counts `dt` instead of stepping, when it is sleepy or asleep, started, quiet and not about to end; false
+    // (and awake) when it must step.
+    bool TrySleep(double dt) {
+        const double time = position + dt;
+        if (started && !killed && time < Span() && quietCheckedAt == CallbackChanges && quietVerdict) {
+            asleep = true;
+            position = time;
+            return true;
+        }
+        return TrySleepAfterCheck(dt);
+    }
 
     // Moves to `time` (clamped to the span). Moving forward fires the callbacks that the move passes.
     void Goto(double time, bool forward);
@@ -72,6 +84,7 @@ public:
     void Fire(const std::function<void()>& fn);
 
 private:
+    bool TrySleepAfterCheck(double dt);
     uint64_t quietCheckedAt = 0; // CallbackChanges when quietVerdict was worked out
     bool quietVerdict = false;
 
