@@ -1,5 +1,6 @@
 #include "config/csv.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -19,10 +20,38 @@ std::string Quoted(std::string_view text) {
     throw CsvValueError(Quoted(cleaned) + " is not " + std::string(kind));
 }
 
+// Commas may group the digits of the whole part ("1,000", "12,345,678"): each one needs a digit on both sides and
+// must come before any decimal point or exponent. They are dropped; anything else is refused.
+std::string DropDigitGroupCommas(std::string_view cleaned, std::string_view kind) {
+    std::string_view trimmed = TrimBlanks(cleaned);
+    std::string text;
+    text.reserve(trimmed.size());
+    bool inWholePart = true;
+    for (size_t i = 0; i < trimmed.size(); ++i) {
+        char c = trimmed[i];
+        if (c == '.' || c == 'e' || c == 'E')
+            inWholePart = false;
+        if (c == ',') {
+            bool digitBefore = !text.empty() && std::isdigit(static_cast<unsigned char>(text.back()));
+            bool digitAfter = i + 1 < trimmed.size() && std::isdigit(static_cast<unsigned char>(trimmed[i + 1]));
+            if (!inWholePart || !digitBefore || !digitAfter)
+                ThrowNotA(cleaned, kind);
+            continue;
+        }
+        text.push_back(c);
+    }
+    return text;
+}
+
+std::string_view DropLeadingPlus(std::string_view number) {
+    if (!number.empty() && number.front() == '+' && number.size() > 1 && number[1] != '-')
+        number.remove_prefix(1);
+    return number;
+}
+
 template <class I> I ParseInteger(std::string_view cleaned, std::string_view kind) {
-    std::string_view text = TrimBlanks(cleaned);
-    if (!text.empty() && text.front() == '+' && text.size() > 1 && text[1] != '-')
-        text.remove_prefix(1);
+    std::string digits = DropDigitGroupCommas(cleaned, kind);
+    std::string_view text = DropLeadingPlus(digits);
     I value{};
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
@@ -30,28 +59,10 @@ template <class I> I ParseInteger(std::string_view cleaned, std::string_view kin
     return value;
 }
 
-// Digits with "." as decimal point and an optional exponent; commas group the digits before the point.
+// Digits with "." as decimal point and an optional exponent.
 template <class F> F ParseReal(std::string_view cleaned, std::string_view kind) {
-    std::string_view trimmed = TrimBlanks(cleaned);
-    std::string text;
-    text.reserve(trimmed.size());
-    bool inIntegerPart = true;
-    for (size_t i = 0; i < trimmed.size(); ++i) {
-        char c = trimmed[i];
-        if (c == '.' || c == 'e' || c == 'E')
-            inIntegerPart = false;
-        if (c == ',') {
-            bool digitBefore = !text.empty() && std::isdigit(static_cast<unsigned char>(text.back()));
-            bool digitAfter = i + 1 < trimmed.size() && std::isdigit(static_cast<unsigned char>(trimmed[i + 1]));
-            if (!inIntegerPart || !digitBefore || !digitAfter)
-                ThrowNotA(cleaned, kind);
-            continue;
-        }
-        text.push_back(c);
-    }
-    std::string_view number = text;
-    if (!number.empty() && number.front() == '+' && number.size() > 1 && number[1] != '-')
-        number.remove_prefix(1);
+    std::string digits = DropDigitGroupCommas(cleaned, kind);
+    std::string_view number = DropLeadingPlus(digits);
     F value{};
     auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (number.empty() || error != std::errc() || end != number.data() + number.size() || !std::isfinite(value))

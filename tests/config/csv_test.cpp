@@ -103,6 +103,27 @@ TEST(CsvValues, ConvertEachKind) {
     }
 }
 
+TEST(CsvValues, AQuotedThousandsSeparatorReadsAsOneThousandInEveryNumberColumn) {
+    for (std::string column : {"Int", "Long", "Float", "Double"}) {
+        auto rows = CSV::LoadSheet<Probe>(OneCell(column, "\"1,000\""));
+        ASSERT_EQ(rows.size(), 1u) << column;
+        const Probe& p = rows[0];
+        double read = column == "Int" ? p.Int : column == "Long" ? p.Long : column == "Float" ? p.Float : p.Double;
+        EXPECT_EQ(read, 1000.0) << column;
+    }
+    EXPECT_EQ(CSV::LoadSheet<Probe>(OneCell("Long", "\"-12,345,678\""))[0].Long, -12345678);
+    struct Refused {
+        std::string column;
+        std::string cell;
+    };
+    std::vector<Refused> refused = {
+        {"Int", "\"1,,000\""},    {"Int", "\",1000\""},    {"Int", "\"1000,\""},    {"Int", "\"1,000.0\""},
+        {"Double", "\"1,,000\""}, {"Double", "\",1000\""}, {"Double", "\"1000,\""},
+    };
+    for (const auto& r : refused)
+        EXPECT_THROW(CSV::LoadSheet<Probe>(OneCell(r.column, r.cell)), SheetError) << r.column << " <- " << r.cell;
+}
+
 TEST(CsvValues, EmptyCellKeepsTheDefault) {
     auto rows = CSV::LoadSheet<Probe>("Text,Int,Kind\n,,");
     ASSERT_EQ(rows.size(), 1u);
