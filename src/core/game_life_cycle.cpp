@@ -67,7 +67,7 @@ void GameLifeCycle::Start() {
                       "%.0f\nNow: %s\n}",
                       endpoint.c_str(), UtcText(startUtc).c_str(), workerMs, mainThreadMs,
                       UtcText(VxTime::GetTime()).c_str());
-        Vx::LogDebug(text);
+        LogStream::Get().Write(LogLevel::Info, text);
     });
 
     Loading("Loading...");
@@ -76,6 +76,21 @@ void GameLifeCycle::Start() {
     if (auto* social = VxSocial::Instance())
         social->Initialize();
     StartRoutine(GameInit());
+}
+
+void GameLifeCycle::RegisterForPush(IBackend& backend, std::string_view platform, const std::string& token) {
+    auto onSuccess = [](const PushRegistrationResult& result) { Vx::Log("Success!: %", result.ToJson().dump()); };
+    auto onError = [](const BackendError& error) {
+        Vx::LogError("Error with registering: %", error.GenerateErrorReport());
+    };
+    const char* message = "Push notifications registered successfully";
+    if (platform == "Android") {
+        Vx::Log("Calling playfab register");
+        backend.AndroidDevicePushNotificationRegistration(token, true, message, onSuccess, onError);
+    } else if (platform == "IPhonePlayer") {
+        Vx::Log("Calling playfab register");
+        backend.RegisterForIOSPushNotification(token, true, message, onSuccess, onError);
+    }
 }
 
 Routine GameLifeCycle::GameInit() {
@@ -94,21 +109,8 @@ Routine GameLifeCycle::GameInit() {
     notifications.OnNotificationClicked.Subscribe(
         [](int id) { VxAnalytics::LogEvent("clicked-notification", {{"id", std::to_string(id)}}); });
     if (login->IsLoggedIn) {
-        notifications.OnPushRegistrationId.Subscribe([](const std::string& token) {
-            auto onSuccess = [] { Vx::Log("Success!: %", "registered"); };
-            auto onError = [](const BackendError& error) {
-                Vx::LogError("Error with registering: %", error.GenerateErrorReport());
-            };
-            if (App::Android()) {
-                Vx::Log("Calling playfab register");
-                Services::Backend().AndroidDevicePushNotificationRegistration(
-                    token, true, "Push notifications registered successfully", onSuccess, onError);
-            } else if (App::IOS()) {
-                Vx::Log("Calling playfab register");
-                Services::Backend().RegisterForIOSPushNotification(
-                    token, true, "Push notifications registered successfully", onSuccess, onError);
-            }
-        });
+        notifications.OnPushRegistrationId.Subscribe(
+            [](const std::string& token) { RegisterForPush(Services::Backend(), PlatformName(), token); });
     }
     notifications.Initialize();
 

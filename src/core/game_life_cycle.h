@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "config/game_settings_loader.h"
 #include "platform/routine.h"
@@ -13,6 +14,8 @@
 #include "progression/game_event.h"
 
 namespace quorrel {
+
+class IBackend;
 
 // The full-screen loading overlay's group: opacity and whether it takes and blocks input.
 struct LoadingOverlay {
@@ -53,6 +56,9 @@ public:
     Routine WaitForTrue(std::function<bool()> check, std::string eventName);
 
     bool IsLoggedIn() const;
+    // Hands a push registration id to the backend on the phone platforms ("Android", "IPhonePlayer"); logs the
+    // answer. Elsewhere nothing is sent.
+    static void RegisterForPush(IBackend& backend, std::string_view platform, const std::string& token);
     // True once the first world switch has completed.
     bool StartedUp() const { return switchesCompleted > 0; }
     int SwitchesCompleted() const { return switchesCompleted; }

@@ -78,11 +78,12 @@ public:
         return true;
     }
     bool UpdatePlayerStatistics(const std::vector<StatisticUpdate>&, OnDone, OnError) override { return false; }
-    bool AndroidDevicePushNotificationRegistration(const std::string&, bool, const std::string&, OnDone,
-                                                   OnError) override {
+    bool AndroidDevicePushNotificationRegistration(const std::string&, bool, const std::string&,
+                                                   OnResult<PushRegistrationResult>, OnError) override {
         return false;
     }
-    bool RegisterForIOSPushNotification(const std::string&, bool, const std::string&, OnDone, OnError) override {
+    bool RegisterForIOSPushNotification(const std::string&, bool, const std::string&, OnResult<PushRegistrationResult>,
+                                        OnError) override {
         return false;
     }
     void Pump() override {

@@ -6,6 +6,7 @@
 #include "core/game_life_cycle.h"
 #include "core_test_support.h"
 #include "platform/scene.h"
+#include "platform/services/services.h"
 #include "progression/player.h"
 
 namespace quorrel {
@@ -106,6 +107,44 @@ TEST(LifeCycle, GameInitializeRunsOncePerSwitch) {
     game.Host->RunUntil([&] { return handle.IsDone(); }, 600);
     game.Host->RunUntil([] { return false; }, 30);
     EXPECT_EQ(count(), 2);
+}
+
+TEST(LifeCycle, EveryBackendRequestWritesItsTimingLineToTheLog) {
+    BootedGame game(false);
+    LogCapture log;
+    ASSERT_TRUE(game.Host->RunStartup(6000));
+    auto entries = log.Entries();
+    auto timing = std::find_if(entries.begin(), entries.end(), [](const LogEntry& e) {
+        return e.Text.starts_with("=== PlayFab Timing Event: {\nEndPoint: /Client/");
+    });
+    ASSERT_NE(timing, entries.end());
+    EXPECT_EQ(timing->Level, LogLevel::Info);
+    EXPECT_NE(timing->Text.find("\nWorkerMs: "), std::string::npos) << timing->Text;
+    EXPECT_TRUE(timing->Text.ends_with("\n}")) << timing->Text;
+}
+
+TEST(LifeCycle, PushRegistrationLogsTheBackendsAnswer) {
+    struct Case {
+        std::string platform;
+        std::string answer; // empty: nothing is sent
+    };
+    const std::vector<Case> cases = {
+        {"Android", R"(Success!: {"DeviceToken":"token-1","Platform":"Android"})"},
+        {"IPhonePlayer", R"(Success!: {"DeviceToken":"token-1","Platform":"iOS"})"},
+        {"LinuxPlayer", ""},
+    };
+    BootedGame game(false);
+    ASSERT_TRUE(game.Host->RunStartup(6000));
+    for (const auto& c : cases) {
+        LogCapture log;
+        GameLifeCycle::RegisterForPush(Services::Backend(), c.platform, "token-1");
+        game.Host->RunUntil([] { return false; }, 3);
+        EXPECT_EQ(log.Contains(LogLevel::Info, "Calling playfab register"), !c.answer.empty()) << c.platform;
+        if (!c.answer.empty()) {
+            EXPECT_TRUE(log.Contains(LogLevel::Info, c.answer)) << c.platform;
+        }
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u) << c.platform;
+    }
 }
 
 } // namespace

@@ -422,12 +422,17 @@ TEST_F(LocalBackendTest, StatisticsAndPushRegistrationsAreRecorded) {
     std::string id = b.LoggedIn("device-a");
     int done = 0;
     auto ok = [&] { ++done; };
+    std::vector<std::string> answers;
+    auto pushed = [&](const PushRegistrationResult& r) { answers.push_back(r.ToJson().dump()); };
     ASSERT_TRUE(b.backend->UpdatePlayerStatistics({{"WorldButtonUnlocked", 1}}, ok, nullptr));
-    ASSERT_TRUE(b.backend->AndroidDevicePushNotificationRegistration("token-x", true, "registered", ok, nullptr));
-    ASSERT_TRUE(b.backend->AndroidDevicePushNotificationRegistration("token-x", true, "registered", ok, nullptr));
-    ASSERT_TRUE(b.backend->RegisterForIOSPushNotification("token-y", false, "", ok, nullptr));
+    ASSERT_TRUE(b.backend->AndroidDevicePushNotificationRegistration("token-x", true, "registered", pushed, nullptr));
+    ASSERT_TRUE(b.backend->AndroidDevicePushNotificationRegistration("token-x", true, "registered", pushed, nullptr));
+    ASSERT_TRUE(b.backend->RegisterForIOSPushNotification("token-y", false, "", pushed, nullptr));
     b.Pump();
-    EXPECT_EQ(done, 4);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(answers, (std::vector<std::string>{R"({"DeviceToken":"token-x","Platform":"Android"})",
+                                                 R"({"DeviceToken":"token-x","Platform":"Android"})",
+                                                 R"({"DeviceToken":"token-y","Platform":"iOS"})"}));
     EXPECT_EQ(b.backend->StoredStatistics(id), (std::map<std::string, int>{{"WorldButtonUnlocked", 1}}));
     auto pushes = b.backend->StoredPushRegistrations(id);
     ASSERT_EQ(pushes.size(), 2u);

@@ -23,6 +23,10 @@ nlohmann::json BackendError::ToJson() const {
     return {{"HttpCode", HttpCode}, {"Error", Error}, {"ErrorMessage", ErrorMessage}, {"CustomData", CustomData}};
 }
 
+nlohmann::json PushRegistrationResult::ToJson() const {
+    return {{"Platform", Platform}, {"DeviceToken", DeviceToken}};
+}
+
 nlohmann::json PlayerCombinedInfo::ToJson() const {
     nlohmann::json userData = nlohmann::json::object();
     for (const auto& [key, record] : UserData)

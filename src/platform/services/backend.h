@@ -98,6 +98,13 @@ struct StatisticUpdate {
     int Value = 0;
 };
 
+// What a push registration answers: the device the backend now sends to.
+struct PushRegistrationResult {
+    std::string Platform;
+    std::string DeviceToken;
+    nlohmann::json ToJson() const;
+};
+
 template <class T> using OnResult = std::function<void(const T&)>;
 using OnError = std::function<void(const BackendError&)>;
 using OnDone = std::function<void()>;
@@ -134,10 +141,11 @@ public:
                                         OnError onError) = 0;
     virtual bool AndroidDevicePushNotificationRegistration(const std::string& deviceToken, bool sendConfirmation,
                                                            const std::string& confirmationMessage,
-                                                           OnDone onSuccess, OnError onError) = 0;
+                                                           OnResult<PushRegistrationResult> onSuccess,
+                                                           OnError onError) = 0;
     virtual bool RegisterForIOSPushNotification(const std::string& deviceToken, bool sendConfirmation,
-                                                const std::string& confirmationMessage, OnDone onSuccess,
-                                                OnError onError) = 0;
+                                                const std::string& confirmationMessage,
+                                                OnResult<PushRegistrationResult> onSuccess, OnError onError) = 0;
 
     // Server scripts under `name`. Only a backend that runs its scripts in the process keeps them; the others
     // log that they ignore the registration.

@@ -427,8 +427,8 @@ struct LocalBackend::State {
     }
 
     bool RegisterPush(const char* call, const std::string& platform, const std::string& deviceToken,
-                      bool sendConfirmation, const std::string& confirmationMessage, OnDone onSuccess,
-                      OnError onError) {
+                      bool sendConfirmation, const std::string& confirmationMessage,
+                      OnResult<PushRegistrationResult> onSuccess, OnError onError) {
         std::optional<BackendError> refusal;
         if (deviceToken.empty())
             refusal = MakeError(400, "InvalidParams", "The device token is empty");
@@ -444,7 +444,11 @@ struct LocalBackend::State {
                 if (sendConfirmation)
                     Log(LogLevel::Info, "Local backend push to " + platform + " device: " + confirmationMessage);
             },
-            std::move(onSuccess), std::move(onError));
+            [onSuccess = std::move(onSuccess), result = PushRegistrationResult{platform, deviceToken}] {
+                if (onSuccess)
+                    onSuccess(result);
+            },
+            std::move(onError));
     }
 
     // The store read afresh for inspection; an unreadable one reads as empty.
@@ -593,15 +597,16 @@ bool LocalBackend::UpdatePlayerStatistics(const std::vector<StatisticUpdate>& st
 }
 
 bool LocalBackend::AndroidDevicePushNotificationRegistration(const std::string& deviceToken, bool sendConfirmation,
-                                                             const std::string& confirmationMessage, OnDone onSuccess,
+                                                             const std::string& confirmationMessage,
+                                                             OnResult<PushRegistrationResult> onSuccess,
                                                              OnError onError) {
     return state->RegisterPush("AndroidDevicePushNotificationRegistration", "Android", deviceToken, sendConfirmation,
                                confirmationMessage, std::move(onSuccess), std::move(onError));
 }
 
 bool LocalBackend::RegisterForIOSPushNotification(const std::string& deviceToken, bool sendConfirmation,
-                                                  const std::string& confirmationMessage, OnDone onSuccess,
-                                                  OnError onError) {
+                                                  const std::string& confirmationMessage,
+                                                  OnResult<PushRegistrationResult> onSuccess, OnError onError) {
     return state->RegisterPush("RegisterForIOSPushNotification", "iOS", deviceToken, sendConfirmation,
                                confirmationMessage, std::move(onSuccess), std::move(onError));
 }

@@ -59,11 +59,12 @@ public:
     bool UpdatePlayerStatistics(const std::vector<StatisticUpdate>& statistics, OnDone onSuccess,
                                 OnError onError) override;
     bool AndroidDevicePushNotificationRegistration(const std::string& deviceToken, bool sendConfirmation,
-                                                   const std::string& confirmationMessage, OnDone onSuccess,
+                                                   const std::string& confirmationMessage,
+                                                   OnResult<PushRegistrationResult> onSuccess,
                                                    OnError onError) override;
     bool RegisterForIOSPushNotification(const std::string& deviceToken, bool sendConfirmation,
-                                        const std::string& confirmationMessage, OnDone onSuccess,
-                                        OnError onError) override;
+                                        const std::string& confirmationMessage,
+                                        OnResult<PushRegistrationResult> onSuccess, OnError onError) override;
 
     void RegisterCloudScript(const std::string& name, CloudScriptHandler handler) override;
     void Pump() override;

@@ -39,11 +39,12 @@ public:
     bool UpdatePlayerStatistics(const std::vector<StatisticUpdate>&, OnDone, OnError) override {
         return Refuse("UpdatePlayerStatistics");
     }
-    bool AndroidDevicePushNotificationRegistration(const std::string&, bool, const std::string&, OnDone,
-                                                   OnError) override {
+    bool AndroidDevicePushNotificationRegistration(const std::string&, bool, const std::string&,
+                                                   OnResult<PushRegistrationResult>, OnError) override {
         return Refuse("AndroidDevicePushNotificationRegistration");
     }
-    bool RegisterForIOSPushNotification(const std::string&, bool, const std::string&, OnDone, OnError) override {
+    bool RegisterForIOSPushNotification(const std::string&, bool, const std::string&, OnResult<PushRegistrationResult>,
+                                        OnError) override {
         return Refuse("RegisterForIOSPushNotification");
     }
 
