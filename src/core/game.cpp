@@ -16,6 +16,7 @@
 #include "platform/frame_time.h"
 #include "platform/services/services.h"
 #include "progression/player.h"
+#include "progression/reward_handlers.h"
 
 namespace quorrel {
 
@@ -89,6 +90,8 @@ void Game::Initialize(const std::string& world, bool isStartup) {
 
     hooks.Run(hooks.InitializeWindows);
     hooks.Run(hooks.TryStartOpeningTutorial);
+    if (auto* rewards = RewardHandlers::TryInstance(); rewards && global.TutorialCompleted)
+        rewards->RegisterDefaultHandlers();
     if (GameSettings::Instance().EventsEnabled)
         hooks.Run(hooks.InitializeEvents);
 

@@ -4,6 +4,7 @@
 
 #include "analytics/analytics_state.h"
 #include "board/board_wiring.h"
+#include "combat/board_item_handlers.h"
 #include "combat/combat_setup.h"
 #include "combat/modifiers.h"
 #include "core/game.h"
@@ -11,6 +12,8 @@
 #include "core/game_hooks.h"
 #include "core/object_pool.h"
 #include "persistence/player_login.h"
+#include "progression/item_handlers.h"
+#include "progression/reward_handlers.h"
 #include "ui/interface_scene.h"
 
 namespace quorrel {
@@ -23,6 +26,7 @@ void BuildWorldScene(Scene& scene) {
     root->AddComponent<ObjectPool>();
     root->AddComponent<GameAnimations>();
     root->AddComponent<Modifiers>();
+    root->AddComponent<RewardHandlers>();
     BuildInterface(*scene.CreateNode("Interface"));
 }
 
@@ -30,6 +34,8 @@ void InstallWorldSystems(const std::string& dataDir) {
     GameAnimations::RegisterTemplates();
     BoardWiring::Install(dataDir);
     CombatSetup::Install();
+    ItemHandlers::Provide();
+    BoardItemHandlers::Provide();
     AnalyticsState::PlayFabId = [] {
         auto* login = PlayerLogin::TryInstance();
         return login ? login->PlayFabID : std::string();

@@ -10,6 +10,7 @@
 #include "config/game_settings.h"
 #include "foundation/vx.h"
 #include "progression/player.h"
+#include "progression/reward_handlers.h"
 #include "tutorial/tutorial_manager.h"
 #include "ui/feedback_effects.h"
 #include "ui/game_ui.h"
@@ -272,6 +273,8 @@ Routine LeadTutorial::OpeningTutorial() {
     board->DoPassiveBoxEarning = true;
     board->LockBoxButton = false;
     Player::GlobalData.TutorialCompleted = true;
+    if (auto* rewards = RewardHandlers::TryInstance())
+        rewards->RegisterDefaultHandlers();
     UiKit::SetShown(ui->BatteryButton, true);
     ui->SetTimeOfNextChestSpawn(0);
     LogTutorialEvent("main", "complete");
