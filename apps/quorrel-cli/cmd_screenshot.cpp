@@ -14,13 +14,13 @@
 #include "cli_args.h"
 #include "commands.h"
 #include "core/game_host.h"
+#include "core/loading_overlay.h"
 #include "foundation/log_stream.h"
 #include "foundation/vector_types.h"
 #include "platform/input.h"
 #include "platform/sdl/rgba_image.h"
 #include "platform/sdl/sdl_frontend.h"
 #include "progression/player.h"
-#include "ui/loading_overlay.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "core/game_host.h"
+#include "core/loading_overlay.h"
 #include "foundation/log_stream.h"
 #include "platform/engine.h"
 #include "platform/frame_time.h"
 #include "platform/sdl/sdl_frontend.h"
-#include "ui/loading_overlay.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include "board/board_hooks.h"
 #include "board/game_board.h"
 #include "board/ground_tile.h"
-#include "combat/combat_outlets.h"
-#include "combat/modifiers.h"
 #include "config/config.h"
 #include "config/game_settings.h"
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
+#include "outlets/combat_outlets.h"
 #include "platform/tween/tweens.h"
+#include "progression/modifiers.h"
 #include "progression/player.h"
 
 namespace quorrel {

@@ -10,12 +10,11 @@
 #include "board/merger_box.h"
 #include "board/occupant_codes.h"
 #include "board/plot_purchase.h"
-#include "combat/combat_outlets.h"
-#include "combat/modifiers.h"
 #include "config/config.h"
 #include "config/game_settings.h"
 #include "foundation/random.h"
 #include "foundation/vx.h"
+#include "outlets/combat_outlets.h"
 #include "platform/camera.h"
 #include "platform/frame_time.h"
 #include "platform/input.h"
@@ -23,6 +22,7 @@
 #include "platform/screen.h"
 #include "platform/templates.h"
 #include "platform/tween/tweens.h"
+#include "progression/modifiers.h"
 #include "progression/player.h"
 
 namespace quorrel {

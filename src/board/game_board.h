@@ -10,8 +10,8 @@
 
 #include "board/board_combat.h"
 #include "config/game_enums.h"
+#include "foundation/protected_value.h"
 #include "foundation/vector_types.h"
-#include "persistence/protected_value.h"
 #include "platform/node.h"
 #include "platform/physics.h"
 #include "platform/singleton.h"

@@ -2,8 +2,8 @@
 
 #include "board/board_hooks.h"
 #include "board/game_board.h"
-#include "combat/combat_outlets.h"
 #include "config/definitions.h"
+#include "outlets/combat_outlets.h"
 #include "platform/tween/tweens.h"
 
 namespace quorrel {

@@ -5,9 +5,9 @@
 #include "analytics/vx_analytics.h"
 #include "board/board_hooks.h"
 #include "board/game_board.h"
-#include "combat/combat_outlets.h"
 #include "foundation/text_form.h"
 #include "foundation/vx.h"
+#include "outlets/combat_outlets.h"
 #include "platform/tween/node_tweens.h"
 #include "progression/player.h"
 

@@ -1,8 +1,8 @@
 #include "combat/area_weapons.h"
 
 #include "combat/board_weapons.h"
-#include "combat/combat_outlets.h"
 #include "combat/enemies.h"
+#include "outlets/combat_outlets.h"
 #include "platform/tween/node_tweens.h"
 
 namespace quorrel {

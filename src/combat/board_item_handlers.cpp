@@ -7,12 +7,12 @@
 #include "board/board_hooks.h"
 #include "board/game_board.h"
 #include "board/merger.h"
-#include "combat/modifiers.h"
 #include "config/config.h"
 #include "config/csv.h"
 #include "foundation/collections.h"
 #include "foundation/vx.h"
 #include "progression/boosts.h"
+#include "progression/modifiers.h"
 #include "progression/player.h"
 
 namespace quorrel {

@@ -1,6 +1,6 @@
 #include "combat/boss_ad_badge.h"
 
-#include "combat/combat_outlets.h"
+#include "outlets/combat_outlets.h"
 
 namespace quorrel {
 

@@ -1,12 +1,12 @@
 #include "combat/combat_context.h"
 
-#include "combat/modifiers.h"
 #include "config/config.h"
 #include "config/game_settings.h"
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
 #include "platform/frame_time.h"
 #include "platform/node.h"
+#include "progression/modifiers.h"
 #include "progression/player.h"
 
 namespace quorrel::CombatContext {

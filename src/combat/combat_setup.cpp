@@ -1,12 +1,10 @@
 #include "combat/combat_setup.h"
 
-#include "analytics/analytics_state.h"
-#include "analytics/round_tracking.h"
 #include "board/board_hooks.h"
 #include "board/board_templates.h"
 #include "board/game_board.h"
 #include "board/map_data.h"
-#include "board/turret_shop.h"
+#include "combat/analytics_state.h"
 #include "combat/animation_triggers.h"
 #include "combat/board_weapons.h"
 #include "combat/boss_ad_badge.h"
@@ -15,14 +13,15 @@
 #include "combat/hero_dude.h"
 #include "combat/map_spawner.h"
 #include "combat/missile.h"
+#include "combat/round_tracking.h"
 #include "combat/supercharge.h"
 #include "combat/turret_attack.h"
+#include "combat/turret_shop.h"
 #include "combat/wave_text.h"
 #include "config/config.h"
 #include "config/game_settings.h"
-#include "core/game_hooks.h"
-#include "core/object_pool.h"
 #include "platform/input.h"
+#include "platform/object_pool.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/templates.h"
 
@@ -123,50 +122,6 @@ void AddCombatToMap(Node& mapRoot, GameBoard& board, const MapData& map) {
         mapRoot.CreateChild("RoundDisplay")->AddComponent<RoundDisplay>();
 }
 
-// The world scene's controller of type T, made on a node of its own when the scene has none.
-template <class T> T& FindOrCreate(const char* name) {
-    if (T* found = T::TryInstance())
-        return *found;
-    return *Node::Create(name)->AddComponent<T>();
-}
-
-void InstallGameHooks() {
-    GameHooks& hooks = GameHooks::Get();
-    hooks.InitializeMap = [] {
-        FindOrCreate<WaveText>("WaveText");
-        FindOrCreate<RoundDisplay>("RoundDisplay");
-        FindOrCreate<TurretShop>("TurretShop");
-        FindOrCreate<MapSpawner>("MapSpawner").Initialize();
-    };
-    hooks.InitializeRoundTracking = [] { FindOrCreate<RoundTracking>("RoundTracking").Initialize(); };
-    hooks.InitializeSupercharging = [] { FindOrCreate<SuperchargingManager>("SuperchargingManager").Initialize(); };
-    hooks.InitializeHero = [] {
-        if (HeroDude* hero = HeroDude::TryInstance())
-            hero->Initialize();
-    };
-    hooks.UpdateHero = [](float dt) {
-        if (HeroDude* hero = HeroDude::TryInstance())
-            hero->UpdateHeroDude(dt);
-    };
-    hooks.UpdateEnemies = [](float dt) {
-        if (Enemies* enemies = Enemies::TryInstance())
-            enemies->UpdateEnemies(dt);
-    };
-    hooks.TrackRounds = [](float dt) {
-        if (RoundTracking* tracking = RoundTracking::TryInstance())
-            tracking->Play(dt);
-    };
-    hooks.StartPrestigeNonstop = [](int spawnCount) {
-        if (Enemies* enemies = Enemies::TryInstance())
-            enemies->StartPrestigeNonstop(spawnCount);
-    };
-    hooks.ShopCost = [](int mergerIndex) {
-        if (mergerIndex < 0 || size_t(mergerIndex) >= Config::Mergers.size())
-            return 0.0;
-        return ShopPrices::GetCurrentShopCost(Config::Mergers[size_t(mergerIndex)]);
-    };
-}
-
 } // namespace
 
 void CombatSetup::RegisterTemplates() {
@@ -207,7 +162,6 @@ void CombatSetup::Install() {
         if (RoundTracking* tracking = RoundTracking::TryInstance())
             tracking->CurrentRound.MergesToComplete += 1;
     };
-    InstallGameHooks();
     AnalyticsState::Install();
 }
 

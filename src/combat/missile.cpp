@@ -2,7 +2,7 @@
 
 #include "combat/board_weapons.h"
 #include "combat/combat_context.h"
-#include "core/object_pool.h"
+#include "platform/object_pool.h"
 
 namespace quorrel {
 

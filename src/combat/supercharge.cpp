@@ -7,12 +7,12 @@
 #include "board/ground_tile.h"
 #include "board/merger.h"
 #include "combat/combat_context.h"
-#include "combat/combat_outlets.h"
 #include "combat/turret_attack.h"
 #include "config/definitions.h"
 #include "config/game_settings.h"
 #include "foundation/random.h"
 #include "foundation/vx.h"
+#include "outlets/combat_outlets.h"
 #include "platform/tween/node_tweens.h"
 #include "progression/player.h"
 

@@ -12,8 +12,8 @@
 #include "combat/supercharge.h"
 #include "config/config.h"
 #include "config/game_settings.h"
-#include "core/object_pool.h"
 #include "foundation/random.h"
+#include "platform/object_pool.h"
 #include "platform/templates.h"
 
 namespace quorrel {

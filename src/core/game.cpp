@@ -4,17 +4,17 @@
 #include <cmath>
 
 #include "analytics/vx_analytics.h"
-#include "combat/modifiers.h"
+#include "config/app_version.h"
 #include "config/config.h"
 #include "config/game_settings.h"
 #include "core/game_animations.h"
 #include "core/game_hooks.h"
 #include "core/game_life_cycle.h"
-#include "core/game_pause.h"
-#include "core/app_version.h"
 #include "foundation/vx.h"
 #include "platform/frame_time.h"
+#include "platform/game_pause.h"
 #include "platform/services/services.h"
+#include "progression/modifiers.h"
 #include "progression/player.h"
 #include "progression/reward_handlers.h"
 

@@ -1,6 +1,6 @@
 #include "core/game_animations.h"
 
-#include "core/object_pool.h"
+#include "platform/object_pool.h"
 
 namespace quorrel {
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "config/game_settings_loader.h"
+#include "outlets/world_switcher.h"
 #include "platform/routine.h"
 #include "platform/singleton.h"
 #include "platform/tween/tween.h"
@@ -24,7 +25,7 @@ struct LoadingOverlay {
     bool BlocksRaycasts = true;
 };
 
-class GameLifeCycle : public Singleton<GameLifeCycle> {
+class GameLifeCycle : public Singleton<GameLifeCycle>, public WorldSwitcher {
 public:
     static constexpr const char* WorldSceneName = "Main";
     static constexpr float FadeSeconds = 0.35f;
@@ -60,8 +61,10 @@ public:
     // answer. Elsewhere nothing is sent.
     static void RegisterForPush(IBackend& backend, std::string_view platform, const std::string& token);
     // True once the first world switch has completed.
-    bool StartedUp() const { return switchesCompleted > 0; }
-    int SwitchesCompleted() const { return switchesCompleted; }
+    bool StartedUp() const override { return switchesCompleted > 0; }
+    int SwitchesCompleted() const override { return switchesCompleted; }
+    bool IsSwitchingWorld() const override { return IsSwitching; }
+    void SwitchWorld(const std::string& world) override { SwitchToWorld(world, false); }
 
 private:
     Routine GameInit();

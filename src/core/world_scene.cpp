@@ -2,21 +2,79 @@
 
 #include <memory>
 
-#include "analytics/analytics_state.h"
-#include "board/board_wiring.h"
+#include "combat/analytics_state.h"
 #include "combat/board_item_handlers.h"
 #include "combat/combat_setup.h"
-#include "combat/modifiers.h"
+#include "combat/enemies.h"
+#include "combat/hero_dude.h"
+#include "combat/map_spawner.h"
+#include "combat/round_tracking.h"
+#include "combat/supercharge.h"
+#include "combat/turret_shop.h"
+#include "combat/wave_text.h"
+#include "config/config.h"
+#include "core/board_wiring.h"
 #include "core/game.h"
 #include "core/game_animations.h"
 #include "core/game_hooks.h"
-#include "core/object_pool.h"
+#include "core/interface_hooks.h"
 #include "persistence/player_login.h"
+#include "platform/object_pool.h"
 #include "progression/item_handlers.h"
+#include "progression/modifiers.h"
 #include "progression/reward_handlers.h"
+#include "tutorial/tutorial_scene.h"
 #include "ui/interface_scene.h"
 
 namespace quorrel {
+
+namespace {
+
+// The world scene's controller of type T, made on a node of its own when the scene has none.
+template <class T> T& FindOrCreate(const char* name) {
+    if (T* found = T::TryInstance())
+        return *found;
+    return *Node::Create(name)->AddComponent<T>();
+}
+
+void InstallGameHooks() {
+    GameHooks& hooks = GameHooks::Get();
+    hooks.InitializeMap = [] {
+        FindOrCreate<WaveText>("WaveText");
+        FindOrCreate<RoundDisplay>("RoundDisplay");
+        FindOrCreate<TurretShop>("TurretShop");
+        FindOrCreate<MapSpawner>("MapSpawner").Initialize();
+    };
+    hooks.InitializeRoundTracking = [] { FindOrCreate<RoundTracking>("RoundTracking").Initialize(); };
+    hooks.InitializeSupercharging = [] { FindOrCreate<SuperchargingManager>("SuperchargingManager").Initialize(); };
+    hooks.InitializeHero = [] {
+        if (HeroDude* hero = HeroDude::TryInstance())
+            hero->Initialize();
+    };
+    hooks.UpdateHero = [](float dt) {
+        if (HeroDude* hero = HeroDude::TryInstance())
+            hero->UpdateHeroDude(dt);
+    };
+    hooks.UpdateEnemies = [](float dt) {
+        if (Enemies* enemies = Enemies::TryInstance())
+            enemies->UpdateEnemies(dt);
+    };
+    hooks.TrackRounds = [](float dt) {
+        if (RoundTracking* tracking = RoundTracking::TryInstance())
+            tracking->Play(dt);
+    };
+    hooks.StartPrestigeNonstop = [](int spawnCount) {
+        if (Enemies* enemies = Enemies::TryInstance())
+            enemies->StartPrestigeNonstop(spawnCount);
+    };
+    hooks.ShopCost = [](int mergerIndex) {
+        if (mergerIndex < 0 || size_t(mergerIndex) >= Config::Mergers.size())
+            return 0.0;
+        return ShopPrices::GetCurrentShopCost(Config::Mergers[size_t(mergerIndex)]);
+    };
+}
+
+} // namespace
 
 void BuildWorldScene(Scene& scene) {
     // Enemy models follow the configuration, which is only known once start-up has loaded it.
@@ -27,13 +85,16 @@ void BuildWorldScene(Scene& scene) {
     root->AddComponent<GameAnimations>();
     root->AddComponent<Modifiers>();
     root->AddComponent<RewardHandlers>();
-    BuildInterface(*scene.CreateNode("Interface"));
+    Node* interface = scene.CreateNode("Interface");
+    BuildInterface(*interface);
+    BuildTutorial(*interface);
 }
 
 void InstallWorldSystems(const std::string& dataDir) {
     GameAnimations::RegisterTemplates();
     BoardWiring::Install(dataDir);
     CombatSetup::Install();
+    InstallGameHooks();
     ItemHandlers::Provide();
     BoardItemHandlers::Provide();
     AnalyticsState::PlayFabId = [] {

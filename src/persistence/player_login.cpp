@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <random>
 
-#include "core/app_version.h"
+#include "config/app_version.h"
 #include "foundation/vx.h"
 #include "platform/device_info.h"
 #include "platform/frame_time.h"

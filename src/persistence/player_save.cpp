@@ -9,6 +9,7 @@
 #include "platform/key_value_store.h"
 #include "platform/services/services.h"
 #include "progression/player.h"
+#include "progression/player_store.h"
 
 namespace quorrel {
 
@@ -53,6 +54,28 @@ void StoreSaveLocation(int location) {
     store.SetInt(PlayerSave::SAVE_LOCATION_KEY, location);
     store.Flush();
 }
+
+// Player's records in the encrypted save store.
+class SaveGameStore final : public PlayerStore {
+public:
+    void BeginGlobalData() override { PlayerSave::Current().InitializeGlobalData(); }
+    bool LoadGlobal(PlayerGlobalData& record) override { return SaveGame::DoLoad(PlayerSave::GLOBAL_DATA_KEY, record); }
+    bool LoadWorld(PlayerWorldData& record, const std::string& world) override {
+        return SaveGame::DoLoad(PlayerSave::WORLD_DATA_KEY_BASE, record, world);
+    }
+    void SaveGlobal(const PlayerGlobalData& record) override { SaveGame::DoSave(record, PlayerSave::GLOBAL_DATA_KEY); }
+    void SaveWorld(const PlayerWorldData& record, const std::string& world) override {
+        SaveGame::DoSave(record, PlayerSave::WORLD_DATA_KEY_BASE, world);
+    }
+    void Flush() override { PlayerSave::Current().SaveAll(); }
+};
+
+// Installed for the whole process as soon as the save code is part of it.
+[[maybe_unused]] const bool saveGameStoreInstalled = [] {
+    static SaveGameStore store;
+    PlayerStore::Install(&store);
+    return true;
+}();
 
 } // namespace
 

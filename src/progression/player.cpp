@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "analytics/vx_analytics.h"
-#include "combat/modifiers.h"
+#include "config/app_version.h"
 #include "config/config.h"
 #include "config/game_settings.h"
-#include "core/app_version.h"
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
-#include "persistence/player_save.h"
 #include "progression/level_up_screen.h"
+#include "progression/modifiers.h"
+#include "progression/player_store.h"
 
 namespace quorrel {
 
@@ -57,9 +57,9 @@ void Player::SelectActiveCurrency(const std::string& currency) {
 }
 
 void Player::InitializeGlobalData() {
-    PlayerSave::Current().InitializeGlobalData();
+    PlayerStore::Current().BeginGlobalData();
     GlobalData = PlayerGlobalData{};
-    SaveGame::DoLoad(PlayerSave::GLOBAL_DATA_KEY, GlobalData);
+    PlayerStore::Current().LoadGlobal(GlobalData);
     if (Hooks().UpgradeGlobalData) {
         Hooks().UpgradeGlobalData(GlobalData);
     }
@@ -73,7 +73,7 @@ void Player::InitializeGlobalData() {
 std::shared_ptr<PlayerWorldData> Player::CreateWorldData(const std::string& world, bool load) {
     auto record = std::make_shared<PlayerWorldData>();
     if (load) {
-        SaveGame::DoLoad(PlayerSave::WORLD_DATA_KEY_BASE, *record, world);
+        PlayerStore::Current().LoadWorld(*record, world);
         if (Hooks().UpgradeWorldData) {
             Hooks().UpgradeWorldData(*record, world);
         }
@@ -146,14 +146,14 @@ void Player::Save() {
     GlobalData.GameVersion = AppVersion();
     GlobalData.LastPlayedTime = now;
     WorldData->LastPlayedTime = now;
-    SaveGame::DoSave(GlobalData, PlayerSave::GLOBAL_DATA_KEY);
+    PlayerStore::Current().SaveGlobal(GlobalData);
     if (WorldId.empty()) {
         // With no world entered there is no world key; the plain key belongs to the first world's record.
         Vx::LogWarning("Saving before any world was entered: only the global record is written");
     } else {
-        SaveGame::DoSave(*WorldData, PlayerSave::WORLD_DATA_KEY_BASE, WorldId);
+        PlayerStore::Current().SaveWorld(*WorldData, WorldId);
     }
-    PlayerSave::Current().SaveAll();
+    PlayerStore::Current().Flush();
 }
 
 void Player::EarnExperience(int xp, bool animate) {

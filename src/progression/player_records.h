@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "combat/stat_modifier.h"
 #include "config/game_enums.h"
 #include "foundation/enum_traits.h"
-#include "persistence/protected_value.h"
+#include "foundation/protected_value.h"
 #include "progression/record_json.h"
+#include "progression/stat_modifier.h"
 
 namespace quorrel {
 

@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "persistence/protected_value.h"
+#include "foundation/protected_value.h"
 
 namespace quorrel {
 

@@ -4,10 +4,10 @@
 #include "board/game_board.h"
 #include "board/ground_tile.h"
 #include "board/merger.h"
-#include "board/turret_shop.h"
 #include "combat/enemies.h"
+#include "combat/turret_shop.h"
 #include "config/config.h"
-#include "core/game_life_cycle.h"
+#include "outlets/world_switcher.h"
 #include "platform/scene.h"
 #include "progression/player.h"
 
@@ -42,14 +42,14 @@ void TestPlayer::StartAfterTutorial() {
     // Only a world that began before the tutorial was complete can have its opening script running.
     const bool wasComplete = Player::GlobalData.TutorialCompleted;
     Player::GlobalData.TutorialCompleted = true;
-    GameLifeCycle* lifeCycle = GameLifeCycle::TryInstance();
+    WorldSwitcher* lifeCycle = WorldSwitcher::Find();
     if (wasComplete || !lifeCycle || !lifeCycle->StartedUp()) {
         PlaceStart();
         return;
     }
     switchesBeforeStart = lifeCycle->SwitchesCompleted();
     startPending = true;
-    lifeCycle->SwitchToWorld(Player::WorldId, false);
+    lifeCycle->SwitchWorld(Player::WorldId);
 }
 
 void TestPlayer::PlaceStart() {
@@ -64,8 +64,8 @@ void TestPlayer::PlaceStart() {
 
 void TestPlayer::Frame() {
     if (startPending) {
-        GameLifeCycle* lifeCycle = GameLifeCycle::TryInstance();
-        if (lifeCycle && (lifeCycle->IsSwitching || lifeCycle->SwitchesCompleted() == switchesBeforeStart))
+        WorldSwitcher* lifeCycle = WorldSwitcher::Find();
+        if (lifeCycle && (lifeCycle->IsSwitchingWorld() || lifeCycle->SwitchesCompleted() == switchesBeforeStart))
             return;
         startPending = false;
         PlaceStart();

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/object_pool.h"
 #include "foundation/random.h"
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
 #include "platform/camera.h"
 #include "platform/frame_time.h"
+#include "platform/object_pool.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/world_label.h"
 #include "platform/tween/node_tweens.h"

@@ -8,13 +8,11 @@
 #include "combat/wave_text.h"
 #include "config/config.h"
 #include "config/game_settings.h"
-#include "core/game.h"
 #include "foundation/vx.h"
 #include "platform/frame_time.h"
 #include "platform/tween/node_tweens.h"
 #include "platform/ui/canvas.h"
 #include "progression/player.h"
-#include "tutorial/lead_tutorial.h"
 #include "ui/feedback_effects.h"
 #include "ui/ui_kit.h"
 #include "ui/vx_button.h"
@@ -108,11 +106,7 @@ void GameUI::UpdateUI() {
     if (!initialized)
         return;
     if (MoneyText) {
-        Game* game = Game::TryInstance();
-        std::string money = game ? game->FormattedActiveCurrency : std::string();
-        if (money.empty())
-            money = Vx::FormatDouble(Player::ActiveCurrency().Amount, 4, 2, "", false);
-        MoneyText->SetText(money);
+        MoneyText->SetText(Vx::FormatDouble(Player::ActiveCurrency().Amount, 4, 2, "", false));
     }
     if (GemsText)
         GemsText->SetText(std::to_string(int(Player::GlobalData.GemCount)));
@@ -176,9 +170,6 @@ void GameUI::UpdateBadges() {
 }
 
 std::string GameUI::GetCoinString() const {
-    Game* game = Game::TryInstance();
-    if (game && game->CurrentWorld)
-        return GetCoinString(*game->CurrentWorld);
     if (Config::IsWorld(Player::WorldId))
         return GetCoinString(Config::GetWorld(Player::WorldId));
     return "<sprite name=Coin_>";

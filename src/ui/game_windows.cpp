@@ -5,7 +5,7 @@
 
 #include "board/new_item_unlocked_screen.h"
 #include "board/plot_purchase.h"
-#include "board/turret_shop.h"
+#include "combat/turret_shop.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "progression/level_up_screen.h"

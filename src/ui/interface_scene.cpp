@@ -4,7 +4,7 @@
 #include "board/new_item_unlocked_screen.h"
 #include "board/plot_purchase.h"
 #include "board/trash_can_button.h"
-#include "board/turret_shop.h"
+#include "combat/turret_shop.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/world_label.h"
@@ -12,10 +12,10 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "progression/level_up_screen.h"
-#include "tutorial/tutorial_scene.h"
 #include "ui/feedback_effects.h"
 #include "ui/game_ui.h"
 #include "ui/game_windows.h"
+#include "ui/tutorial_pointers.h"
 #include "ui/ui_kit.h"
 #include "ui/vx_button.h"
 #include "ui/window_manager.h"
@@ -480,7 +480,6 @@ void BuildInterface(Node& root) {
     root.CreateChild("ScrollingText")->AddComponent<ScrollingText>()->PopupTextTemplate =
         Templates::Find(PopupTextTemplatePath);
     root.CreateChild("WorldLooks")->AddComponent<WorldLooks>();
-    BuildTutorial(root);
 }
 
 } // namespace quorrel

@@ -1,6 +1,6 @@
 #include "ui/window_manager.h"
 
-#include "core/game_pause.h"
+#include "platform/game_pause.h"
 #include "platform/tween/node_tweens.h"
 #include "platform/tween/visual_tweens.h"
 

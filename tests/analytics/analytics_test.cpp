@@ -9,10 +9,10 @@
 
 #include "../combat/combat_fixture.h"
 #include "analytics/analytics_catalogue.h"
-#include "analytics/analytics_state.h"
-#include "analytics/round_tracking.h"
 #include "analytics/vx_analytics.h"
-#include "board/turret_shop.h"
+#include "combat/analytics_state.h"
+#include "combat/round_tracking.h"
+#include "combat/turret_shop.h"
 #include "platform/services/services.h"
 
 namespace quorrel::testing {

@@ -1,7 +1,7 @@
 // The game controller reaches the board through its hooks once the board is wired in.
 #include "board_fixture.h"
 
-#include "board/board_wiring.h"
+#include "core/board_wiring.h"
 #include "core/game_hooks.h"
 #include "platform/templates.h"
 

@@ -15,12 +15,10 @@
 #include "board/ground_tile.h"
 #include "board/map_data.h"
 #include "board/merger.h"
-#include "combat/combat_outlets.h"
 #include "combat/combat_setup.h"
 #include "combat/enemies.h"
 #include "combat/enemy.h"
 #include "combat/hero_dude.h"
-#include "combat/modifiers.h"
 #include "combat/turret_attack.h"
 #include "combat_globals.h"
 #include "config/config.h"
@@ -29,6 +27,7 @@
 #include "foundation/log_stream.h"
 #include "foundation/random.h"
 #include "foundation/vx_time.h"
+#include "outlets/combat_outlets.h"
 #include "persistence/player_save.h"
 #include "platform/engine.h"
 #include "platform/frame_time.h"
@@ -36,6 +35,7 @@
 #include "platform/templates.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/ui_hooks.h"
+#include "progression/modifiers.h"
 #include "progression/player.h"
 
 namespace quorrel::testing {

@@ -1,10 +1,10 @@
 #include <string>
 #include <vector>
 
-#include "combat/modifiers.h"
-#include "combat/stat_processors.h"
 #include "platform/frame_time.h"
+#include "progression/modifiers.h"
 #include "progression/player_fixture.h"
+#include "progression/stat_processors.h"
 
 namespace quorrel {
 namespace {

@@ -1,7 +1,7 @@
 #include "combat_fixture.h"
 
 #include "board/merger_box.h"
-#include "board/turret_shop.h"
+#include "combat/turret_shop.h"
 
 namespace quorrel::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/object_pool.h"
 #include "foundation/log_stream.h"
 #include "platform/engine.h"
+#include "platform/object_pool.h"
 #include "platform/scene.h"
 
 namespace quorrel {

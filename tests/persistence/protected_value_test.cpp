@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/log_stream.h"
-#include "persistence/protected_value.h"
+#include "foundation/protected_value.h"
 
 namespace quorrel {
 

@@ -1,6 +1,6 @@
 #include <set>
 
-#include "combat/modifiers.h"
+#include "progression/modifiers.h"
 #include "progression/player_fixture.h"
 
 namespace quorrel {

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "analytics/vx_analytics.h"
+#include "config/app_version.h"
 #include "config/config.h"
 #include "config/game_settings.h"
-#include "core/app_version.h"
 #include "foundation/log_stream.h"
 #include "foundation/vx_time.h"
 #include "persistence/player_save.h"

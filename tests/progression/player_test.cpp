@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "combat/modifiers.h"
+#include "progression/modifiers.h"
 #include "progression/player_fixture.h"
 
 namespace quorrel {

@@ -8,8 +8,8 @@
 
 #include "balance_play.h"
 #include "combat/enemies.h"
-#include "combat/modifiers.h"
 #include "config/game_settings.h"
+#include "progression/modifiers.h"
 #include "progression/player.h"
 
 namespace quorrel::testing {

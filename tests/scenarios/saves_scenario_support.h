@@ -9,7 +9,6 @@
 #include "board/game_board.h"
 #include "board/ground_tile.h"
 #include "board/merger.h"
-#include "combat/modifiers.h"
 #include "config/definitions.h"
 #include "core/game.h"
 #include "core/game_host.h"
@@ -17,6 +16,7 @@
 #include "persistence/persistence_test_support.h"
 #include "persistence/player_save.h"
 #include "persistence/save_compatibility.h"
+#include "progression/modifiers.h"
 #include "progression/player.h"
 
 namespace quorrel::testing {

@@ -8,6 +8,7 @@
 
 #include "core/game_host.h"
 #include "core/game_life_cycle.h"
+#include "core/loading_overlay.h"
 #include "foundation/log_stream.h"
 #include "platform/audio/audio_device.h"
 #include "platform/engine.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/ui_hooks.h"
 #include "progression/player.h"
 #include "ui/game_ui.h"
-#include "ui/loading_overlay.h"
 #include "ui/window_manager.h"
 
 namespace quorrel::testing {

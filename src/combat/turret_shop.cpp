@@ -1,4 +1,4 @@
-#include "board/turret_shop.h"
+#include "combat/turret_shop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +10,11 @@
 #include "board/ground_tile.h"
 #include "combat/combat_context.h"
 #include "combat/combat_formulas.h"
-#include "combat/combat_outlets.h"
 #include "config/config.h"
 #include "config/game_settings.h"
 #include "foundation/text_form.h"
 #include "foundation/vx.h"
+#include "outlets/combat_outlets.h"
 #include "progression/player.h"
 
 namespace quorrel {

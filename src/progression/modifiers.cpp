@@ -1,4 +1,4 @@
-#include "combat/modifiers.h"
+#include "progression/modifiers.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "combat/combat_outlets.h"
+#include "outlets/combat_outlets.h"
 
 namespace quorrel {
 

@@ -1,4 +1,4 @@
-#include "analytics/round_tracking.h"
+#include "combat/round_tracking.h"
 
 #include <cmath>
 #include <cstdio>

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "combat/stat_modifier.h"
 #include "config/game_enums.h"
 #include "platform/singleton.h"
+#include "progression/stat_modifier.h"
 
 namespace quorrel {
 

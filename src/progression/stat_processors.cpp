@@ -1,4 +1,4 @@
-#include "combat/stat_processors.h"
+#include "progression/stat_processors.h"
 
 #include "config/definitions.h"
 #include "foundation/vx_time.h"

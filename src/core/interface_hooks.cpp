@@ -1,18 +1,20 @@
+#include "core/interface_hooks.h"
+
 #include <memory>
 
 #include "board/board_hooks.h"
 #include "board/new_item_unlocked_screen.h"
 #include "board/plot_purchase.h"
-#include "board/turret_shop.h"
-#include "combat/combat_outlets.h"
+#include "combat/turret_shop.h"
 #include "config/config.h"
 #include "core/game.h"
 #include "core/game_animations.h"
 #include "core/game_hooks.h"
 #include "core/game_life_cycle.h"
-#include "core/game_pause.h"
+#include "outlets/combat_outlets.h"
 #include "platform/camera.h"
 #include "platform/effects/particle_effect.h"
+#include "platform/game_pause.h"
 #include "platform/screen.h"
 #include "platform/tween/visual_tweens.h"
 #include "platform/ui/canvas.h"

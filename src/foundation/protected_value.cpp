@@ -1,4 +1,4 @@
-#include "persistence/protected_value.h"
+#include "foundation/protected_value.h"
 
 #include <atomic>
 #include <bit>

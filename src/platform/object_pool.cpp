@@ -1,4 +1,4 @@
-#include "core/object_pool.h"
+#include "platform/object_pool.h"
 
 #include "foundation/vx.h"
 

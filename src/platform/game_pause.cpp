@@ -1,4 +1,4 @@
-#include "core/game_pause.h"
+#include "platform/game_pause.h"
 
 #include "foundation/vx.h"
 #include "platform/frame_time.h"

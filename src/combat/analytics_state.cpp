@@ -1,4 +1,4 @@
-#include "analytics/analytics_state.h"
+#include "combat/analytics_state.h"
 
 #include <cmath>
 

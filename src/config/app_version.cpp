@@ -1,4 +1,4 @@
-#include "core/app_version.h"
+#include "config/app_version.h"
 
 namespace quorrel {
 

@@ -1,4 +1,4 @@
-#include "ui/loading_overlay.h"
+#include "core/loading_overlay.h"
 
 #include "core/game_life_cycle.h"
 #include "platform/scene.h"

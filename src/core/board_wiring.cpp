@@ -1,4 +1,4 @@
-#include "board/board_wiring.h"
+#include "core/board_wiring.h"
 
 #include "board/board_hooks.h"
 #include "board/board_templates.h"
@@ -8,7 +8,7 @@
 #include "config/definitions.h"
 #include "core/game.h"
 #include "core/game_hooks.h"
-#include "core/game_pause.h"
+#include "platform/game_pause.h"
 #include "progression/player.h"
 
 namespace quorrel {
