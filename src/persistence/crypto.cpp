@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
 #include <climits>
@@ -55,6 +56,32 @@ std::string Sha1(std::string_view bytes) {
     if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha1(), nullptr) != 1)
         return "";
     return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
+std::string Sha256(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+        return "";
+    return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
+std::string RandomBytes(size_t count) {
+    std::string bytes(count, '\0');
+    if (count > size_t(INT_MAX) || RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), int(count)) != 1)
+        return "";
+    return bytes;
+}
+
+std::string HexText(std::string_view bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        text += digits[c >> 4];
+        text += digits[c & 15];
+    }
+    return text;
 }
 
 struct CbcTransform::Context {

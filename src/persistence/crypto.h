@@ -1,5 +1,6 @@
 #pragma once
-// The few cryptographic pieces the saves need: AES-256-CBC with PKCS#7 padding, SHA-1 and standard Base64.
+// The few cryptographic pieces the saves need: AES-256-CBC with PKCS#7 padding, SHA-1 and
+// SHA-256, random bytes and standard Base64.
 // Byte strings travel as std::string. Nothing here logs: keys and plain texts stay out of the log stream.
 #include <memory>
 #include <optional>
@@ -15,6 +16,12 @@ std::optional<std::string> Base64Decode(std::string_view text);
 
 // The 20 digest bytes.
 std::string Sha1(std::string_view bytes);
+// The 32 digest bytes.
+std::string Sha256(std::string_view bytes);
+// `count` bytes from the system's cryptographic random source; empty when it fails.
+std::string RandomBytes(size_t count);
+// Lower-case hexadecimal digits of `bytes`.
+std::string HexText(std::string_view bytes);
 
 enum class CipherDirection { Encrypt, Decrypt };
 

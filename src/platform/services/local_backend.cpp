@@ -1,21 +1,14 @@
 #include "platform/services/local_backend.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <random>
 #include <variant>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include "foundation/log_stream.h"
-#include "platform/durable_file.h"
 #include "platform/services/local_social.h"
+#include "platform/services/packaged_title.h"
 #include "platform/services/service_files.h"
 
 namespace quorrel {
@@ -26,9 +19,7 @@ using nlohmann::json;
 
 // Each operation either yields its answer or the error it answers with.
 template <class T> using Outcome = std::variant<T, BackendError>;
-struct Done {};
-
-constexpr int StoreVersion = 1;
+using Done = StoreDone;
 
 void Log(LogLevel level, const std::string& text) {
     LogStream::Get().Write(level, text);
@@ -44,85 +35,6 @@ std::string RandomHex(std::mt19937_64& random, int digits) {
     for (int i = 0; i < digits; ++i)
         text += hex[random() % 16];
     return text;
-}
-
-// "2024-05-01T12:00:00Z" as seconds since 1970 UTC.
-std::optional<double> ParseUtcTime(const std::string& text) {
-    std::tm tm{};
-    char zone = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
-                    &tm.tm_min, &tm.tm_sec, &zone) != 7 ||
-        zone != 'Z')
-        return std::nullopt;
-    tm.tm_year -= 1900;
-    tm.tm_mon -= 1;
-    return static_cast<double>(timegm(&tm));
-}
-
-// A packaged JSON file of the kind `isKind` accepts; none (and an error naming the file) otherwise.
-std::optional<json> ReadPackagedJson(const std::string& file, const std::string& what, bool (json::*isKind)() const,
-                                     const char* kindName) {
-    std::string text, error;
-    FileRead read = ReadServiceFile(file, text, error);
-    if (read != FileRead::OK) {
-        Log(LogLevel::Error, what + " " + file + ": " + (read == FileRead::MISSING ? "file not found" : error));
-        return std::nullopt;
-    }
-    json doc = json::parse(text, nullptr, false);
-    if (!(doc.*isKind)()) {
-        Log(LogLevel::Error, what + " " + file + ": not a JSON " + kindName);
-        return std::nullopt;
-    }
-    return doc;
-}
-
-std::map<std::string, std::string> LoadTitleData(const std::string& file) {
-    std::map<std::string, std::string> data;
-    std::optional<json> doc = ReadPackagedJson(file, "Title data", &json::is_object, "object");
-    if (!doc)
-        return data;
-    // Title data values are texts; an object or array in the file stands for its compact JSON text.
-    for (const auto& [key, value] : doc->items())
-        data[key] = value.is_string() ? value.get<std::string>() : value.dump();
-    return data;
-}
-
-std::vector<TitleNewsItem> LoadNews(const std::string& file) {
-    std::vector<TitleNewsItem> news;
-    std::optional<json> packaged = ReadPackagedJson(file, "Title news", &json::is_array, "array");
-    if (!packaged)
-        return news;
-    const json& doc = *packaged;
-    for (size_t i = 0; i < doc.size(); ++i) {
-        const json& item = doc[i];
-        std::string where = "Title news " + file + " item " + std::to_string(i);
-        if (!item.is_object() || !item.value("Body", json()).is_string() ||
-            !item.value("NewsId", json("")).is_string() || !item.value("Title", json("")).is_string()) {
-            Log(LogLevel::Error,
-                where + ": needs an object with a text \"Body\" and texts for \"NewsId\" and \"Title\"; skipped");
-            continue;
-        }
-        TitleNewsItem entry;
-        entry.NewsId = item.value("NewsId", std::to_string(i));
-        entry.Title = item.value("Title", "");
-        entry.Body = item["Body"].get<std::string>();
-        const json stamp = item.value("Timestamp", json());
-        std::optional<double> seconds;
-        if (stamp.is_number())
-            seconds = stamp.get<double>();
-        else if (stamp.is_string())
-            seconds = ParseUtcTime(stamp.get<std::string>());
-        if (!seconds) {
-            Log(LogLevel::Error,
-                where + ": \"Timestamp\" must be seconds or a text like 2024-05-01T12:00:00Z; skipped");
-            continue;
-        }
-        entry.Timestamp = *seconds;
-        news.push_back(std::move(entry));
-    }
-    std::stable_sort(news.begin(), news.end(),
-                     [](const TitleNewsItem& a, const TitleNewsItem& b) { return a.Timestamp > b.Timestamp; });
-    return news;
 }
 
 template <class Map, class Key> Map Pick(const Map& all, const std::vector<Key>& keys) {
@@ -195,30 +107,6 @@ std::string MalformedPlayer(const json& player) {
     return "";
 }
 
-// Holds other processes off the store between its read and its write, so that two devices sharing one store
-// never lose each other's updates. Without a lock file (an unwritable folder) the write fails anyway.
-class StoreLock {
-public:
-    explicit StoreLock(const std::string& storeFile) {
-        std::error_code ec;
-        if (std::filesystem::path folder = std::filesystem::path(storeFile).parent_path(); !folder.empty())
-            std::filesystem::create_directories(folder, ec);
-        fd = ::open((storeFile + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd >= 0)
-            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-            }
-    }
-    ~StoreLock() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
-
-private:
-    int fd = -1;
-};
-
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -226,19 +114,22 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 } // namespace
 
 struct LocalBackend::State {
-    explicit State(LocalBackendOptions o) : options(std::move(o)), answers(options.Clock) {
+    explicit State(LocalBackendOptions o) : options(std::move(o)), store(options.StoreFile), answers(options.Clock) {
         if (!options.WallClock)
             options.WallClock = WallClockSeconds;
         random.seed(options.Seed ? options.Seed
                                  : (std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}());
         titleId = options.TitleId;
         if (!options.TitleDataFile.empty())
-            titleData = LoadTitleData(options.TitleDataFile);
+            titleData = LoadPackagedTitleData(options.TitleDataFile);
         if (!options.NewsFile.empty())
-            news = LoadNews(options.NewsFile);
+            news = LoadPackagedTitleNews(options.NewsFile);
+        if (!options.ImportFile.empty())
+            ImportOlderStore();
     }
 
     LocalBackendOptions options;
+    BackendStore store;
     AnswerQueue answers;
     FaultInjector faults;
     std::mt19937_64 random;
@@ -250,103 +141,80 @@ struct LocalBackend::State {
     std::vector<TitleNewsItem> news;
     TimingListener timing;
 
-    // The store as the file holds it now; a missing file is an empty store.
-    Outcome<json> ReadStore() const {
+    // The accounts of the JSON file that earlier builds kept, moved into a store that does not exist yet. The
+    // file is renamed once its players are in, so nothing is imported twice and nothing is lost.
+    void ImportOlderStore() {
+        std::error_code ec;
+        if (std::filesystem::exists(options.StoreFile, ec) || !std::filesystem::exists(options.ImportFile, ec))
+            return;
         std::string text, error;
-        FileRead read = ReadServiceFile(options.StoreFile, text, error);
-        if (read == FileRead::MISSING)
-            return json{{"Version", StoreVersion}, {"Players", json::object()}, {"Logins", json::object()}};
-        if (read == FileRead::FAILED)
-            return StoreFault(error);
+        if (ReadServiceFile(options.ImportFile, text, error) != FileRead::OK) {
+            Log(LogLevel::Error, "Local backend could not read the older store " + options.ImportFile + ": " + error);
+            return;
+        }
         json doc = json::parse(text, nullptr, false);
-        if (doc.is_discarded())
-            return StoreFault("not valid JSON");
+        std::string fault;
         if (!doc.is_object() || !doc.value("Players", json()).is_object() || !doc.value("Logins", json()).is_object())
-            return StoreFault("needs an object with the objects \"Players\" and \"Logins\"");
-        for (const auto& [id, player] : doc["Players"].items())
-            if (std::string fault = MalformedPlayer(player); !fault.empty())
-                return StoreFault("player " + id + ": " + fault);
-        return doc;
+            fault = "needs an object with the objects \"Players\" and \"Logins\"";
+        if (fault.empty())
+            for (const auto& [id, player] : doc["Players"].items())
+                if (std::string why = MalformedPlayer(player); !why.empty() && fault.empty())
+                    fault = "player " + id + ": " + why;
+        if (!fault.empty()) {
+            Log(LogLevel::Error, "Local backend left the older store " + options.ImportFile + " as it is: " + fault);
+            return;
+        }
+        std::vector<BackendStore::ImportedPlayer> players;
+        for (const auto& [id, player] : doc["Players"].items()) {
+            BackendStore::ImportedPlayer imported;
+            imported.PlayFabId = id;
+            imported.Created = player.value("Created", 0.0);
+            imported.DeviceName =
+                player.value("DeviceName", json("")).is_string() ? player.value("DeviceName", "") : "";
+            const json userData = player.value("UserData", json::object());
+            for (const auto& [key, record] : userData.items())
+                imported.UserData[key] = UserDataRecord{record.value("Value", ""), record.value("LastUpdated", 0.0)};
+            const json statistics = player.value("Statistics", json::object());
+            for (const auto& [name, value] : statistics.items())
+                imported.Statistics[name] = value.get<int>();
+            const json pushes = player.value("PushRegistrations", json::array());
+            for (const auto& r : pushes)
+                imported.PushRegistrations.push_back(
+                    {r.value("Platform", ""), r.value("DeviceToken", ""), r.value("RegisteredAt", 0.0)});
+            players.push_back(std::move(imported));
+        }
+        std::map<std::string, std::string> logins;
+        for (const auto& [key, id] : doc["Logins"].items())
+            if (id.is_string())
+                logins[key] = id.get<std::string>();
+        if (!std::holds_alternative<Done>(store.Import(players, logins)))
+            return;
+        std::filesystem::rename(options.ImportFile, options.ImportFile + ".imported", ec);
+        Log(LogLevel::Info, "Local backend moved " + std::to_string(players.size()) + " players of " +
+                                options.ImportFile + " into " + options.StoreFile);
     }
 
-    std::optional<BackendError> WriteStore(const json& doc) const {
-        std::string error;
-        if (WriteFileDurably(options.StoreFile, doc.dump(1), &error))
-            return std::nullopt;
-        Log(LogLevel::Error, "Local backend could not save its store: " + error);
-        return MakeError(500, "InternalServerError", "The backend could not save");
-    }
-
-    BackendError StoreFault(const std::string& why) const {
-        // The file is left as it is, so nothing in it is lost; every call fails until it is mended.
-        Log(LogLevel::Error, "Local backend store " + options.StoreFile + " is unreadable: " + why);
-        return MakeError(500, "InternalServerError", "The backend's store is unreadable");
-    }
-
-    std::string NewPlayFabId(const json& doc) {
-        std::string id;
-        do
-            id = RandomHex(random, 16);
-        while (doc["Players"].contains(id));
-        return id;
-    }
-
-    // Reads the store, lets `change` alter the logged-in player's record and writes the store back.
-    template <class T> Outcome<T> ChangePlayer(const std::function<T(json& player)>& change) {
-        StoreLock lock(options.StoreFile);
-        Outcome<json> store = ReadStore();
-        if (auto* error = std::get_if<BackendError>(&store))
-            return *error;
-        json& doc = std::get<json>(store);
-        if (!doc["Players"].contains(playFabId))
-            return MakeError(400, "AccountNotFound", "No account " + playFabId);
-        T result = change(doc["Players"][playFabId]);
-        if (auto error = WriteStore(doc))
-            return *error;
-        return result;
-    }
+    StoreCaller Self() const { return StoreCaller{playFabId, ""}; }
 
     Outcome<LoginResult> Login(const std::string& loginKey, bool createAccount, const std::string& deviceName,
                                const PlayerInfoRequest& info) {
         if (titleId.empty())
             return MakeError(400, "InvalidTitleId", "The title id is not set");
-        StoreLock lock(options.StoreFile);
-        Outcome<json> store = ReadStore();
-        if (auto* error = std::get_if<BackendError>(&store))
+        StoreResult<StoredLogin> stored = store.Login(
+            loginKey, createAccount, deviceName, options.WallClock(), [this] { return RandomHex(random, 16); },
+            info.GetUserData, info.UserDataKeys, "");
+        if (auto* error = std::get_if<BackendError>(&stored))
             return *error;
-        json& doc = std::get<json>(store);
+        StoredLogin& login = std::get<StoredLogin>(stored);
         LoginResult result;
-        if (doc["Logins"].contains(loginKey) && doc["Logins"][loginKey].is_string() &&
-            doc["Players"].contains(doc["Logins"][loginKey].get<std::string>())) {
-            result.PlayFabId = doc["Logins"][loginKey].get<std::string>();
-        } else if (!createAccount) {
-            return MakeError(400, "AccountNotFound", "No account for this login");
-        } else {
-            result.PlayFabId = NewPlayFabId(doc);
-            result.NewlyCreated = true;
-            doc["Players"][result.PlayFabId] = {{"Created", options.WallClock()},
-                                                {"DeviceName", deviceName},
-                                                {"UserData", json::object()},
-                                                {"Statistics", json::object()},
-                                                {"PushRegistrations", json::array()}};
-            doc["Logins"][loginKey] = result.PlayFabId;
-            if (auto error = WriteStore(doc))
-                return *error;
-        }
+        result.PlayFabId = login.PlayFabId;
+        result.NewlyCreated = login.NewlyCreated;
         result.SessionTicket = result.PlayFabId + "-" + RandomHex(random, 40);
         if (info.GetUserData)
-            result.InfoResultPayload.UserData = Pick(UserDataOf(doc["Players"][result.PlayFabId]), info.UserDataKeys);
+            result.InfoResultPayload.UserData = std::move(login.UserData.Data);
         if (info.GetTitleData)
             result.InfoResultPayload.TitleData = Pick(titleData, info.TitleDataKeys);
         return result;
-    }
-
-    static std::map<std::string, UserDataRecord> UserDataOf(const json& player) {
-        std::map<std::string, UserDataRecord> data;
-        const json records = player.value("UserData", json::object());
-        for (const auto& [key, record] : records.items())
-            data[key] = UserDataRecord{record.value("Value", ""), record.value("LastUpdated", 0.0)};
-        return data;
     }
 
     // Runs one call: a FAIL fault answers with its error and does nothing; otherwise the work is done now and
@@ -404,7 +272,7 @@ struct LocalBackend::State {
     // A call that changes the logged-in player's record and answers with nothing but success; `refusal`, when
     // set, is its answer instead and nothing changes.
     bool WritePlayer(const std::string& call, std::optional<BackendError> refusal,
-                     const std::function<void(json& player, double now)>& change, OnDone onSuccess, OnError onError) {
+                     const std::function<Outcome<Done>(double now)>& change, OnDone onSuccess, OnError onError) {
         if (!NeedsLogin(call))
             return false;
         Call<Done>(
@@ -412,11 +280,7 @@ struct LocalBackend::State {
             [&]() -> Outcome<Done> {
                 if (refusal)
                     return *refusal;
-                double now = options.WallClock();
-                return ChangePlayer<Done>([&](json& player) {
-                    change(player, now);
-                    return Done{};
-                });
+                return change(options.WallClock());
             },
             [onSuccess = std::move(onSuccess)](const Done&) {
                 if (onSuccess)
@@ -434,31 +298,17 @@ struct LocalBackend::State {
             refusal = MakeError(400, "InvalidParams", "The device token is empty");
         return WritePlayer(
             call, refusal,
-            [&](json& player, double now) {
-                json kept = json::array();
-                for (const auto& r : player.value("PushRegistrations", json::array()))
-                    if (r.value("Platform", "") != platform || r.value("DeviceToken", "") != deviceToken)
-                        kept.push_back(r);
-                kept.push_back({{"Platform", platform}, {"DeviceToken", deviceToken}, {"RegisteredAt", now}});
-                player["PushRegistrations"] = std::move(kept);
-                if (sendConfirmation)
+            [&](double now) -> Outcome<Done> {
+                Outcome<Done> done = store.RegisterPush(Self(), platform, deviceToken, now);
+                if (std::holds_alternative<Done>(done) && sendConfirmation)
                     Log(LogLevel::Info, "Local backend push to " + platform + " device: " + confirmationMessage);
+                return done;
             },
             [onSuccess = std::move(onSuccess), result = PushRegistrationResult{platform, deviceToken}] {
                 if (onSuccess)
                     onSuccess(result);
             },
             std::move(onError));
-    }
-
-    // The store read afresh for inspection; an unreadable one reads as empty.
-    json Inspect() const {
-        Outcome<json> store = ReadStore();
-        return std::holds_alternative<json>(store) ? std::get<json>(store) : json::object();
-    }
-    json InspectPlayer(const std::string& id) const {
-        json doc = Inspect();
-        return doc.contains("Players") && doc["Players"].contains(id) ? doc["Players"][id] : json::object();
     }
 };
 
@@ -517,14 +367,11 @@ bool LocalBackend::GetUserData(const std::string& playFabId, const std::vector<s
     state->Call<Data>(
         "GetUserData", json(),
         [&]() -> Outcome<Data> {
-            Outcome<json> store = state->ReadStore();
-            if (auto* error = std::get_if<BackendError>(&store))
+            StoreResult<PlayerDataRecords> stored =
+                state->store.UserData(StoreCaller{playFabId.empty() ? state->playFabId : playFabId, ""}, keys);
+            if (auto* error = std::get_if<BackendError>(&stored))
                 return *error;
-            const json& players = std::get<json>(store)["Players"];
-            std::string id = playFabId.empty() ? state->playFabId : playFabId;
-            if (!players.contains(id))
-                return MakeError(400, "AccountNotFound", "No account " + id);
-            return Pick(State::UserDataOf(players[id]), keys);
+            return std::get<PlayerDataRecords>(stored).Data;
         },
         std::move(onSuccess), std::move(onError));
     return true;
@@ -533,9 +380,11 @@ bool LocalBackend::GetUserData(const std::string& playFabId, const std::vector<s
 bool LocalBackend::UpdateUserData(const std::map<std::string, std::string>& data, OnDone onSuccess, OnError onError) {
     return state->WritePlayer(
         "UpdateUserData", std::nullopt,
-        [&](json& player, double now) {
-            for (const auto& [key, value] : data)
-                player["UserData"][key] = {{"Value", value}, {"LastUpdated", now}};
+        [&](double now) -> Outcome<Done> {
+            StoreResult<std::int64_t> version = state->store.UpdateUserData(state->Self(), data, {}, now);
+            if (auto* error = std::get_if<BackendError>(&version))
+                return *error;
+            return Done{};
         },
         std::move(onSuccess), std::move(onError));
 }
@@ -589,11 +438,8 @@ bool LocalBackend::UpdatePlayerStatistics(const std::vector<StatisticUpdate>& st
                                           OnError onError) {
     return state->WritePlayer(
         "UpdatePlayerStatistics", std::nullopt,
-        [&](json& player, double) {
-            for (const auto& update : statistics)
-                player["Statistics"][update.StatisticName] = update.Value;
-        },
-        std::move(onSuccess), std::move(onError));
+        [&](double) { return state->store.UpdateStatistics(state->Self(), statistics); }, std::move(onSuccess),
+        std::move(onError));
 }
 
 bool LocalBackend::AndroidDevicePushNotificationRegistration(const std::string& deviceToken, bool sendConfirmation,
@@ -635,32 +481,21 @@ size_t LocalBackend::PendingAnswers() const {
 }
 
 std::map<std::string, UserDataRecord> LocalBackend::StoredUserData(const std::string& playFabId) const {
-    return State::UserDataOf(state->InspectPlayer(playFabId));
+    StoreResult<PlayerDataRecords> stored = state->store.UserData(StoreCaller{playFabId, ""}, {});
+    return std::holds_alternative<PlayerDataRecords>(stored) ? std::get<PlayerDataRecords>(stored).Data
+                                                             : std::map<std::string, UserDataRecord>{};
 }
 
 std::map<std::string, int> LocalBackend::StoredStatistics(const std::string& playFabId) const {
-    std::map<std::string, int> statistics;
-    const json stored = state->InspectPlayer(playFabId).value("Statistics", json::object());
-    for (const auto& [name, value] : stored.items())
-        if (value.is_number_integer())
-            statistics[name] = value.get<int>();
-    return statistics;
+    return state->store.Statistics(playFabId);
 }
 
 std::vector<PushRegistration> LocalBackend::StoredPushRegistrations(const std::string& playFabId) const {
-    std::vector<PushRegistration> registrations;
-    for (const auto& r : state->InspectPlayer(playFabId).value("PushRegistrations", json::array()))
-        registrations.push_back({r.value("Platform", ""), r.value("DeviceToken", ""), r.value("RegisteredAt", 0.0)});
-    return registrations;
+    return state->store.PushRegistrations(playFabId);
 }
 
 std::vector<std::string> LocalBackend::StoredPlayFabIds() const {
-    std::vector<std::string> ids;
-    json doc = state->Inspect();
-    const json players = doc.value("Players", json::object());
-    for (const auto& [id, player] : players.items())
-        ids.push_back(id);
-    return ids;
+    return state->store.PlayFabIds();
 }
 
 std::shared_ptr<LocalBackend> MakeLocalBackend(LocalBackendOptions options) {

@@ -1,6 +1,6 @@
 #pragma once
-// The embedded default backend: accounts, per-player data, statistics and push registrations kept in one
-// JSON file (several instances, like two devices, may share it), title data and news from packaged data,
+// The embedded default backend: accounts, per-player data, statistics and push registrations kept in the
+// backend store (several instances, like two devices, may share its file), title data and news from packaged data,
 // and server scripts registered in the process. Every answer is delivered later from Pump().
 #include <cstdint>
 #include <memory>
@@ -10,12 +10,14 @@
 
 #include "platform/services/answer_queue.h"
 #include "platform/services/backend.h"
+#include "platform/services/backend_store.h"
 #include "platform/services/service_fault.h"
 
 namespace quorrel {
 
 struct LocalBackendOptions {
-    std::string StoreFile;     // the durable store, for example <save folder>/local_backend.json
+    std::string StoreFile;     // the backend store, for example <save folder>/local_backend.db
+    std::string ImportFile;    // the JSON store of earlier builds, moved into a new StoreFile once; empty: none
     std::string TitleDataFile; // packaged title data (data/title_data.json); empty: none
     std::string NewsFile;      // packaged title news (data/news.json); empty: none
     std::string TitleId = "";  // set later by the game when empty
@@ -23,12 +25,6 @@ struct LocalBackendOptions {
     ServiceClock Clock;        // measures Delay; steady time when empty
     ServiceClock WallClock;    // stamps LastUpdated and new accounts; the game's wall clock when empty
     std::uint64_t Seed = 0;    // player ids and session tickets; 0: from the device's random source
-};
-
-struct PushRegistration {
-    std::string Platform; // "Android" or "iOS"
-    std::string DeviceToken;
-    double RegisteredAt = 0;
 };
 
 class LocalBackend : public IBackend {

@@ -81,7 +81,7 @@ ServiceSet MakeOfflineServices() {
 }
 
 std::string LocalBackendFile(const std::string& saveFolder) {
-    return Under(saveFolder, "local_backend.json");
+    return Under(saveFolder, "local_backend.db");
 }
 
 ServiceSet LocalServices::AsSet() const {
@@ -92,6 +92,8 @@ LocalServices MakeLocalServices(const LocalServicesOptions& options) {
     LocalServices services;
     LocalBackendOptions backend;
     backend.StoreFile = options.BackendFile.empty() ? LocalBackendFile(options.SaveFolder) : options.BackendFile;
+    if (options.BackendFile.empty())
+        backend.ImportFile = Under(options.SaveFolder, "local_backend.json");
     backend.TitleDataFile = Under(options.DataFolder, "title_data.json");
     backend.NewsFile = Under(options.DataFolder, "news.json");
     backend.Delay = options.BackendDelay;
