@@ -103,7 +103,7 @@ std::string UtcTimeText(double seconds) {
     std::time_t whole = static_cast<std::time_t>(seconds);
     std::tm tm{};
     gmtime_r(&whole, &tm);
-    char text[40];
+    char text[64];
     int millis = static_cast<int>((seconds - double(whole)) * 1000);
     millis = std::clamp(millis, 0, 999);
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
