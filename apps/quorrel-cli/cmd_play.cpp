@@ -2,9 +2,11 @@
 
 #include "cli_args.h"
 #include "commands.h"
+#include "ads/ad_counters.h"
 #include "core/game_host.h"
 #include "foundation/log_stream.h"
 #include "progression/player.h"
+#include "sim/ad_taker.h"
 #include "sim/test_player.h"
 
 namespace {
@@ -25,6 +27,9 @@ int RunPlay(const std::vector<std::string>& argv) {
     options.Offline = offline;
     options.SimulatedClock = true;
     options.AdPlaySeconds = 0;
+    std::string adRule = args.Value("--ads", "reward");
+    if (!ParseLocalAdAnswer(adRule, options.AdAnswer) || options.AdAnswer == LocalAdAnswer::Viewer)
+        throw std::invalid_argument("--ads needs reward, none, abandon or late, got '" + adRule + "'");
     args.Rest();
     if (!headless) {
         std::fprintf(stderr, "quorrel-cli play: only --headless is supported here; run `quorrel` for the window\n");
@@ -43,12 +48,16 @@ int RunPlay(const std::vector<std::string>& argv) {
     }
     int64_t startupFrames = host.Frames();
     TestPlayer player;
+    AdTaker adTaker;
     // A saved player who is past the opening tutorial plays on from where the save stands.
     if (testPlayer && !Player::GlobalData.TutorialCompleted)
         player.StartAfterTutorial();
     for (int64_t i = 0; i < frames; ++i) {
-        if (testPlayer)
+        if (testPlayer) {
             player.Frame();
+            if (player.Ready())
+                adTaker.Frame();
+        }
         host.Step();
     }
     host.Quit();
@@ -60,6 +69,12 @@ int RunPlay(const std::vector<std::string>& argv) {
         status["bosses_lost"] = player.Score.BossesLost;
         status["highest_round"] = int(Player::WorldData->HighestRoundAchieved);
     }
+    status.update(AdCounters::Get().ToJson());
+    if (testPlayer) {
+        status["ad_offers_taken"] = adTaker.OffersTaken;
+        status["crates_tapped"] = adTaker.CratesTapped;
+        status["supercharges_tapped"] = adTaker.SuperchargesTapped;
+    }
     status["frames"] = frames;
     status["startup_frames"] = startupFrames;
     std::printf("%s\n", status.dump().c_str());
@@ -69,10 +84,11 @@ int RunPlay(const std::vector<std::string>& argv) {
 const quorrel::cli::CliCommand playCommand{
     "play",
     "play --headless [--frames N] [--seed S] [--save-dir DIR] [--data-dir DIR] [--offline] [--verbose]\n"
-    "                          [--test-player]\n"
+    "                          [--test-player] [--ads reward|none|abandon|late]\n"
     "                          run the game without a window and print its state as JSON; with --test-player\n"
     "                          a scripted player plays after start-up (a new player from the end of the opening\n"
-    "                          tutorial) and the summary tells its rounds won and lost",
+    "                          tutorial), takes every ad offer, and the summary tells its rounds won and lost;\n"
+    "                          the local test ads answer by --ads (default reward) and the summary counts them",
     RunPlay};
 
 } // namespace

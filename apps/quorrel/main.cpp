@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
         }
     }
     options.DataDir = FindDataDir(dataDir, argv[0]);
+    // The person at the window watches, finishes or abandons each test ad on its overlay.
+    options.AdAnswer = LocalAdAnswer::Viewer;
     LogStream::Get().SetEcho(verbose, false);
 
     SdlFrontend frontend;

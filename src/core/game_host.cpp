@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "ads/ad_counters.h"
 #include "board/game_board.h"
 #include "board/ground_tile.h"
 #include "config/config.h"
@@ -115,6 +116,7 @@ void GameHost::Boot() {
         VxTime::SetClock(clock);
     }
     VxRandom::Game().Seed(options.Seed);
+    AdCounters::Reset();
 
     KeyValueStore::SetCurrent(MakeFileKeyValueStore(options.SaveDir));
     DeviceInfo::Initialize(options.SaveDir);
@@ -127,6 +129,7 @@ void GameHost::Boot() {
         local.DataFolder = options.DataDir;
         local.BackendFile = options.BackendFile;
         local.AdPlaySeconds = options.AdPlaySeconds;
+        local.AdAnswer = options.AdAnswer;
         LocalServices services = MakeLocalServices(local);
         std::string dataDir = options.DataDir;
         services.Backend->RegisterCloudScript(GameSettingsLoader::FunctionName, [dataDir](const CloudScriptCall&) {

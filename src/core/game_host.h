@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/services/local_ads.h"
+
 namespace quorrel {
 
 class Engine;
@@ -25,6 +27,8 @@ struct GameOptions {
     bool SimulatedClock = false;
     double StartTime = 0;
     double AdPlaySeconds = 3;
+    // How the local test ads answer: by a rule headless, by the person at the overlay in the window.
+    LocalAdAnswer AdAnswer = LocalAdAnswer::Reward;
 };
 
 class GameHost {

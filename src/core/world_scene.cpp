@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ads/ads_setup.h"
 #include "combat/analytics_state.h"
 #include "combat/board_item_handlers.h"
 #include "combat/combat_setup.h"
@@ -85,6 +86,7 @@ void BuildWorldScene(Scene& scene) {
     root->AddComponent<GameAnimations>();
     root->AddComponent<Modifiers>();
     root->AddComponent<RewardHandlers>();
+    AdsSetup::BuildWorld(*root);
     Node* interface = scene.CreateNode("Interface");
     BuildInterface(*interface);
     BuildTutorial(*interface);
@@ -97,6 +99,11 @@ void InstallWorldSystems(const std::string& dataDir) {
     InstallGameHooks();
     ItemHandlers::Provide();
     BoardItemHandlers::Provide();
+    AdsSetup::Install();
+    GameHooks& hooks = GameHooks::Get();
+    hooks.InitializeAds = AdsSetup::InitializeAds;
+    hooks.InitializeRandomAdBonuses = AdsSetup::InitializeRandomAdBonuses;
+    hooks.UpdateAdBonusDisplays = AdsSetup::UpdateAdBonusDisplays;
     AnalyticsState::PlayFabId = [] {
         auto* login = PlayerLogin::TryInstance();
         return login ? login->PlayFabID : std::string();
