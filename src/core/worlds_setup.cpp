@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "combat/round_tracking.h"
 #include "combat/enemies.h"
-#include "progression/modifiers.h"
+#include "combat/round_tracking.h"
 #include "config/config.h"
 #include "core/game.h"
 #include "core/game_hooks.h"
 #include "core/game_life_cycle.h"
+#include "progression/modifiers.h"
 #include "progression/player.h"
 #include "progression/prestige.h"
 #include "progression/timed_events.h"
@@ -71,6 +71,7 @@ void BuildWorldsScene(Node& gameRoot, Node& interfaceRoot) {
 void InstallWorlds() {
     PrestigeOutlet::SetCurrent(std::make_shared<GamePrestige>());
     WorldTravel::SetCurrent(std::make_shared<GameWorldTravel>());
+    PrestigeTokenHandler::Provide();
 
     GameHooks& hooks = GameHooks::Get();
     hooks.InitializePrestige = [] {

@@ -6,13 +6,13 @@
 
 #include "analytics/analytics_catalogue.h"
 #include "analytics/vx_analytics.h"
-#include "progression/modifiers.h"
-#include "progression/stat_processors.h"
 #include "config/config.h"
 #include "config/csv.h"
 #include "config/game_settings.h"
 #include "foundation/vx.h"
+#include "progression/modifiers.h"
 #include "progression/player.h"
+#include "progression/stat_processors.h"
 
 namespace quorrel {
 
@@ -71,9 +71,8 @@ void Prestige::Initialize(Modifiers* modifiers) {
                 bonus.Purchased = saved.Purchased;
     AvailableBonuses = &bonuses;
     if (modifiers)
-        modifiers->RegisterProcessor([&bonuses](Stat stat, double value) {
-            return ProcessPrestigeBonuses(bonuses, stat, value);
-        });
+        modifiers->RegisterProcessor(
+            [&bonuses](Stat stat, double value) { return ProcessPrestigeBonuses(bonuses, stat, value); });
 }
 
 void Prestige::OnBeforeSave() {
@@ -98,9 +97,9 @@ int Prestige::GetCurrentPrestigeRound() const {
 
 double Prestige::TokensFor(const WorldDefinition& world, int round) {
     // Double precision: single precision reaches infinity at high rounds.
-    double tokens = std::floor(double(world.PrestigeMultiplier) *
-                               std::pow(double(world.PrestigeCoefficient),
-                                        double(world.PrestigeLevelMultiplier) * double(round)));
+    double tokens =
+        std::floor(double(world.PrestigeMultiplier) *
+                   std::pow(double(world.PrestigeCoefficient), double(world.PrestigeLevelMultiplier) * double(round)));
     if (!std::isfinite(tokens) || tokens > MaxTokens)
         return MaxTokens;
     return std::max(0.0, tokens);
@@ -193,8 +192,8 @@ PrestigeEntryTexts Prestige::EntryTexts(const PrestigeBonus& bonus) {
     texts.NextBonusInfo = Replace(bonus.Description, "{amount}", TwoDecimals(double(percent)));
     texts.AtCap = bonus.Cap > 0 && bonus.Purchased >= bonus.Cap;
     texts.Cost = texts.AtCap ? "MAX LEVEL"
-                             : std::string(bonus.Purchased > 0 ? "Upgrade" : "Buy") +
-                                   " \n<sprite name=PrestigeToken>" + Vx::FormatDouble(bonus.Cost());
+                             : std::string(bonus.Purchased > 0 ? "Upgrade" : "Buy") + " \n<sprite name=PrestigeToken>" +
+                                   Vx::FormatDouble(bonus.Cost());
     return texts;
 }
 
@@ -211,6 +210,11 @@ bool PrestigeTokenHandler::HandlePurchase(const std::string& handlerData, const 
         Player::WorldData->PrestigeCurrency = std::clamp(total, 0.0, Prestige::MaxTokens);
     }
     return true;
+}
+
+void PrestigeTokenHandler::Provide() {
+    RewardHandlers::Provide(HandlerType::PRESTIGE_TOKENS, "prestige",
+                            [] { return std::make_unique<PrestigeTokenHandler>(); });
 }
 
 } // namespace quorrel

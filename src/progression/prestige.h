@@ -10,6 +10,7 @@
 
 #include "config/definitions.h"
 #include "platform/singleton.h"
+#include "progression/reward_handlers.h"
 
 namespace quorrel {
 
@@ -82,8 +83,11 @@ private:
 };
 
 // The item handler of PRESTIGE_TOKENS: the data is the amount of tokens.
-struct PrestigeTokenHandler {
-    static bool HandlePurchase(const std::string& handlerData, const std::string& productId);
+class PrestigeTokenHandler : public IRewardHandler {
+public:
+    bool HandlePurchase(const std::string& handlerData, const std::string& productId) override;
+    // Provides the handler to RewardHandlers.
+    static void Provide();
 };
 
 } // namespace quorrel

@@ -8,30 +8,10 @@
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
 #include "progression/player.h"
+#include "progression/reward_handlers.h"
 #include "progression/world_travel.h"
 
 namespace quorrel {
-
-namespace {
-
-std::shared_ptr<EventRewardGrant>& CurrentGrant() {
-    static std::shared_ptr<EventRewardGrant> grant = std::make_shared<EventRewardGrant>();
-    return grant;
-}
-
-} // namespace
-
-void EventRewardGrant::GiveItem(const ItemDefinition& item, const std::string& source) {
-    Vx::LogError("No item handlers can grant " + item.Id + " (" + source + ")");
-}
-
-EventRewardGrant& EventRewardGrant::Current() {
-    return *CurrentGrant();
-}
-
-void EventRewardGrant::SetCurrent(std::shared_ptr<EventRewardGrant> grant) {
-    CurrentGrant() = grant ? std::move(grant) : std::make_shared<EventRewardGrant>();
-}
 
 bool Events::InEventWorld() {
     return Config::IsWorld(Player::WorldId) && Config::GetWorld(Player::WorldId).IsEventWorld;
@@ -107,8 +87,8 @@ void Events::ReifyCurrentEvents() {
         auto& unlocked = Player::GlobalData.UnlockedWorlds;
         if (std::find(unlocked.begin(), unlocked.end(), event.WorldId) == unlocked.end())
             unlocked.push_back(event.WorldId);
-        ActiveEventBubbleShown = !inEventWorld && EventWorld && EventWorld->RoundNumber <= 1 &&
-                                 Player::GlobalData.WorldsTutorialCompleted;
+        ActiveEventBubbleShown =
+            !inEventWorld && EventWorld && EventWorld->RoundNumber <= 1 && Player::GlobalData.WorldsTutorialCompleted;
         EventShopTimerShown = true;
     }
 }
@@ -169,11 +149,13 @@ void Events::OnRoundEnd(bool won) {
     if (std::find(given.begin(), given.end(), round) != given.end())
         return;
     given.push_back(round);
+    RewardHandlers* handlers = RewardHandlers::Instance();
     for (const EventRewardItem* row : rows) {
         auto item = Config::Items.find(row->ItemId);
         Vx::Assert(item != Config::Items.end(), "Couldn't find item: " + row->ItemId);
-        if (item != Config::Items.end())
-            EventRewardGrant::Current().GiveItem(item->second, RewardSource);
+        std::vector<std::string> failed;
+        if (item != Config::Items.end() && handlers)
+            handlers->GiveItem(item->second, failed, RewardSource);
     }
 }
 

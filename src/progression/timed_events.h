@@ -15,18 +15,6 @@
 
 namespace quorrel {
 
-// Grants one event reward item; the booted game installs the item handlers' grant. The default logs that the
-// item could not be granted, so a missing installation is never silent.
-class EventRewardGrant {
-public:
-    virtual ~EventRewardGrant() = default;
-    // GiveItem(item, a fresh list, source).
-    virtual void GiveItem(const ItemDefinition& item, const std::string& source);
-
-    static EventRewardGrant& Current();
-    static void SetCurrent(std::shared_ptr<EventRewardGrant> grant);
-};
-
 class Events : public Singleton<Events> {
 public:
     static constexpr const char* RewardSource = "Event Reward";

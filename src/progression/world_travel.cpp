@@ -32,7 +32,8 @@ std::string WorldTravel::CurrentWorldId() {
 bool WorldTravel::Travel(const std::string& worldId) {
     WorldTravel& travel = Current();
     travel.SaveGame();
-    VxAnalytics::LogEvent(std::string(AnalyticsCatalogue::SwitchedWorlds), AnalyticsParameters{{"target_world", worldId}});
+    VxAnalytics::LogEvent(std::string(AnalyticsCatalogue::SwitchedWorlds),
+                          AnalyticsParameters{{"target_world", worldId}});
     return travel.SwitchToWorld(worldId);
 }
 

@@ -76,9 +76,9 @@ void EventRewardsWindow::Rebuild(const EventData& event) {
             Picture(entry.Icon->GetNode(), "EventIcon", event.IconName, Color::White(), Centre, {0, 0}, {40, 40});
         entry.RewardTitle = Label(entry.Root, "RewardTitle", "Complete Round " + std::to_string(row.Round), 26,
                                   Palette::Gold, Left, {250, 20}, {300, 40}, TextAlignment::Left);
-        entry.Description = Label(entry.Root, "Description",
-                                  item != Config::Items.end() ? item->second.Description : row.Description, 20,
-                                  Palette::Text, Left, {250, -18}, {300, 36}, TextAlignment::Left, false);
+        entry.Description =
+            Label(entry.Root, "Description", item != Config::Items.end() ? item->second.Description : row.Description,
+                  20, Palette::Text, Left, {250, -18}, {300, 36}, TextAlignment::Left, false);
         // The bar to the next reward runs down the right-hand side of the entry.
         entry.ProgressBarBackground = Element(entry.Root, "ProgressBarBackground", Right, {-30, -60}, {14, 60});
         Picture(entry.ProgressBarBackground, "Back", "Pill", Palette::Shade, Centre, {0, 0}, {14, 60});
@@ -87,10 +87,10 @@ void EventRewardsWindow::Rebuild(const EventData& event) {
         entry.ProgressBar->SetAnchors({0, 0.95f}, {1, 1});
         entry.ProgressBar->SizeDelta = {0, 0};
         bar->AddComponent<Image>()->Colour = BorderColourComplete;
-        entry.ProgressText = Label(entry.Root, "ProgressText", std::to_string(row.Round), 24, Palette::Text, Right,
-                                   {-70, 0}, {60, 40});
-        entry.Checkmark = Picture(entry.Root, "Checkmark", "Check", BorderColourComplete, Right, {-70, 0}, {44, 44})
-                              ->GetNode();
+        entry.ProgressText =
+            Label(entry.Root, "ProgressText", std::to_string(row.Round), 24, Palette::Text, Right, {-70, 0}, {60, 40});
+        entry.Checkmark =
+            Picture(entry.Root, "Checkmark", "Check", BorderColourComplete, Right, {-70, 0}, {44, 44})->GetNode();
         entry.Checkmark->SetActive(false);
         RewardEntries.push_back(entry);
         y -= 108;
@@ -106,11 +106,9 @@ void EventRewardsWindow::UpdateIfOpen(float) {
     if (!events)
         return;
     if (TimerText)
-        TimerText->SetText(
-            events->ShownEvent()
-                ? Fill(Fill(TimerTemplate, "{verbs}", events->TimerVerb()), "{timer}",
-                       VxTime::MakeLetterDHMS(events->SecondsLeft(), 2, false))
-                : "");
+        TimerText->SetText(events->ShownEvent() ? Fill(Fill(TimerTemplate, "{verbs}", events->TimerVerb()), "{timer}",
+                                                       VxTime::MakeLetterDHMS(events->SecondsLeft(), 2, false))
+                                                : "");
     const PlayerWorldData* world = events->EventWorld.get();
     int previousRound = 0;
     for (size_t i = 0; i < RewardEntries.size(); ++i) {
@@ -169,9 +167,9 @@ void EventTimerLook::LateUpdate() {
     const bool shopTimer = events && events->EventShopTimerShown;
     SetShown(ui->EventShopTimerRoot, shopTimer);
     if (shopTimer && ui->EventShopTimerText)
-        ui->EventShopTimerText->SetText(events->CurrentEvent ? events->CurrentEvent->DisplayName + ": " +
-                                                                   events->CurrentFormattedTime
-                                                             : std::string());
+        ui->EventShopTimerText->SetText(events->CurrentEvent
+                                            ? events->CurrentEvent->DisplayName + ": " + events->CurrentFormattedTime
+                                            : std::string());
     const bool worldTimer = events && events->EventTimerShown && events->CurrentEvent;
     SetShown(ui->EventTimerRoot, worldTimer);
     if (!worldTimer)
@@ -191,12 +189,14 @@ void BuildEventWindows(Canvas* canvas) {
     window->EventIcon = Picture(panel, "EventIcon", "", Color::White(), Top, {-240, -70}, {80, 80});
     window->EventTitle = Label(panel, "EventTitle", "", 40, Palette::Gold, Top, {20, -60}, {420, 60});
     window->TimerText = Label(panel, "TimerText", "", 26, Palette::Text, Top, {20, -108}, {420, 40});
-    window->Description = Label(panel, "Description", "", 22, Palette::Muted, Top, {0, -160}, {600, 60},
-                                TextAlignment::Center, false);
+    window->Description =
+        Label(panel, "Description", "", 22, Palette::Muted, Top, {0, -160}, {600, 60}, TextAlignment::Center, false);
     Picture(panel, "GoldIcon", "Coin", Color::White(), Top, {-200, -215}, {36, 36});
-    window->GoldText = Label(panel, "GoldText", "", 26, Palette::Text, Top, {-90, -215}, {180, 40}, TextAlignment::Left);
+    window->GoldText =
+        Label(panel, "GoldText", "", 26, Palette::Text, Top, {-90, -215}, {180, 40}, TextAlignment::Left);
     Picture(panel, "GemIcon", "Gem", Color::White(), Top, {90, -215}, {34, 34});
-    window->GemsText = Label(panel, "GemsText", "", 26, Palette::Text, Top, {200, -215}, {180, 40}, TextAlignment::Left);
+    window->GemsText =
+        Label(panel, "GemsText", "", 26, Palette::Text, Top, {200, -215}, {180, 40}, TextAlignment::Left);
     window->Content = Element(panel, "Content", Top, {0, -250}, {620, 700}, {0.5f, 1});
     window->EnterWorldButton =
         MakeButton(panel, "EnterWorldButton", Bottom, {0, 80}, {340, 96}, "Pill", Palette::Green, "", "Play!", 34);

@@ -5,9 +5,9 @@
 #include <numbers>
 
 #include "analytics/vx_analytics.h"
-#include "outlets/combat_outlets.h"
 #include "config/config.h"
 #include "foundation/vx.h"
+#include "outlets/combat_outlets.h"
 #include "platform/frame_time.h"
 #include "platform/tween/node_tweens.h"
 #include "platform/tween/visual_tweens.h"
@@ -81,12 +81,12 @@ void PrestigeShopWindow::BuildEntries() {
                                  TextAlignment::Left, false);
         entry.BonusInfo = Label(entry.Parent, "BonusInfo", "", 22, BonusInfoColour, Left, {230, -4}, {300, 34},
                                 TextAlignment::Left, false);
-        entry.NextBonusInfo = Label(entry.Parent, "NextBonusInfo", "", 20, Palette::Muted, Left, {230, -36},
-                                    {300, 30}, TextAlignment::Left, false);
+        entry.NextBonusInfo = Label(entry.Parent, "NextBonusInfo", "", 20, Palette::Muted, Left, {230, -36}, {300, 30},
+                                    TextAlignment::Left, false);
         entry.Button = MakeButton(entry.Parent, "Buy", Right, {-80, 0}, {150, 92}, "Pill", Palette::Green);
         entry.Cost = Label(entry.Button->GetNode(), "Cost", "", 22, Palette::Text, Centre, {0, 0}, {146, 86});
-        entry.BuyAnimation = Picture(entry.Parent, "BuyAnimation", "Starburst", {1, 1, 1, 0.6f}, Left, {58, 0},
-                                     {120, 120})->GetNode();
+        entry.BuyAnimation =
+            Picture(entry.Parent, "BuyAnimation", "Starburst", {1, 1, 1, 0.6f}, Left, {58, 0}, {120, 120})->GetNode();
         entry.BuyAnimation->SetActive(false);
         const std::string id = bonus.Id;
         entry.Button->OnClick.AddListener([this, id] {
@@ -373,29 +373,25 @@ void BuildPrestigeWindows(Canvas* front, Canvas* back) {
         Label(shop->PrestigeButton->GetNode(), "Caption", "Prestige", 34, Palette::Text, Centre, {0, 0}, {370, 90});
 
     WindowFrame confirmFrame;
-    auto* confirm = MakeWindow<PrestigeConfirmationWindow>(front, "PrestigeConfirmationWindow", {600, 560},
-                                                           "Prestige?", confirmFrame);
+    auto* confirm = MakeWindow<PrestigeConfirmationWindow>(front, "PrestigeConfirmationWindow", {600, 560}, "Prestige?",
+                                                           confirmFrame);
     confirm->CurrencyIcon =
         Picture(confirmFrame.Panel, "CurrencyIcon", "Coin", Color::White(), Top, {0, -130}, {60, 60});
     confirm->RewardText = Label(confirmFrame.Panel, "RewardText", "", 28, Palette::Text, Centre, {0, 10}, {540, 220},
                                 TextAlignment::Center, false);
-    confirm->PrestigeButton =
-        MakeButton(confirmFrame.Panel, "PrestigeButton", Bottom, {-135, 80}, {240, 90}, "Pill", Palette::Purple, "",
-                   "Prestige", 32);
+    confirm->PrestigeButton = MakeButton(confirmFrame.Panel, "PrestigeButton", Bottom, {-135, 80}, {240, 90}, "Pill",
+                                         Palette::Purple, "", "Prestige", 32);
     confirm->CancelButton = MakeButton(confirmFrame.Panel, "CancelButton", Bottom, {135, 80}, {240, 90}, "Pill",
                                        Palette::PanelLight, "", "Cancel", 32);
 
     WindowFrame screenFrame;
-    auto* screen =
-        MakeWindow<PrestigeScreenWindow>(back, "PrestigeScreenWindow", {620, 760}, "", screenFrame, false);
+    auto* screen = MakeWindow<PrestigeScreenWindow>(back, "PrestigeScreenWindow", {620, 760}, "", screenFrame, false);
     screen->Starburst =
         Picture(screenFrame.Panel, "Starburst", "Starburst", Color::White(), Centre, {0, 60}, {560, 560})->GetNode();
-    screen->TitleText = Label(screenFrame.Panel, "TitleText", "Prestige!", 62, Palette::Gold, Top, {0, -80},
-                              {540, 90});
+    screen->TitleText = Label(screenFrame.Panel, "TitleText", "Prestige!", 62, Palette::Gold, Top, {0, -80}, {540, 90});
     screen->Star =
         Picture(screenFrame.Panel, "Star", "PrestigeToken", Color::White(), Centre, {0, 60}, {260, 260})->GetNode();
-    screen->EarningsText = Label(screenFrame.Panel, "EarningsText", "", 40, Palette::Text, Bottom, {0, 210},
-                                 {560, 70});
+    screen->EarningsText = Label(screenFrame.Panel, "EarningsText", "", 40, Palette::Text, Bottom, {0, 210}, {560, 70});
     screen->ButtonsRoot = Element(screenFrame.Panel, "ButtonsRoot", Bottom, {0, 90}, {560, 100});
     screen->DoubleItButton = MakeButton(screen->ButtonsRoot, "DoubleItButton", Centre, {-140, 0}, {260, 90}, "Pill",
                                         Palette::Green, "Video", "Double it!", 30);
@@ -403,10 +399,9 @@ void BuildPrestigeWindows(Canvas* front, Canvas* back) {
                                         Palette::Blue, "", "Continue", 30);
 
     WindowFrame summaryFrame;
-    auto* summary = MakeWindow<NonstopSummaryWindow>(back, "NonstopSummaryWindow", {640, 900}, "Non-stop!",
-                                                     summaryFrame);
-    summary->SummaryText = Label(summaryFrame.Panel, "SummaryText", "", 40, Palette::Text, Centre, {0, 0},
-                                 {520, 120});
+    auto* summary =
+        MakeWindow<NonstopSummaryWindow>(back, "NonstopSummaryWindow", {640, 900}, "Non-stop!", summaryFrame);
+    summary->SummaryText = Label(summaryFrame.Panel, "SummaryText", "", 40, Palette::Text, Centre, {0, 0}, {520, 120});
     summary->SpawnPoint = Element(summaryFrame.Panel, "SpawnPoint", Centre, {0, 0}, {10, 10});
 }
 

@@ -45,9 +45,12 @@ std::vector<SectionalWorldArea*> SectionalWorldMap::Areas() {
 
 SectionalWorldArea* SectionalWorldMap::AreaOf(const std::string& worldId) {
     static const std::pair<const char*, SectionalWorldArea SectionalWorldMap::*> table[] = {
-        {"world1", &SectionalWorldMap::Forest},          {"world1-graveyard", &SectionalWorldMap::Graveyard},
-        {"world1-desert", &SectionalWorldMap::Desert},   {"world1-arctic", &SectionalWorldMap::Snow},
-        {"world1-volcanic", &SectionalWorldMap::Volcanic}, {"world2", &SectionalWorldMap::City},
+        {"world1", &SectionalWorldMap::Forest},
+        {"world1-graveyard", &SectionalWorldMap::Graveyard},
+        {"world1-desert", &SectionalWorldMap::Desert},
+        {"world1-arctic", &SectionalWorldMap::Snow},
+        {"world1-volcanic", &SectionalWorldMap::Volcanic},
+        {"world2", &SectionalWorldMap::City},
         {"world2-beach", &SectionalWorldMap::Beach}};
     for (const auto& [id, member] : table)
         if (worldId == id)
@@ -263,7 +266,8 @@ void BuildArea(SectionalWorldArea& area, Node* content, const std::string& name,
 
 SectionalWorldMap* BuildWorldMap(WindowManager& manager) {
     WindowFrame frame;
-    auto* map = MakeWindow<SectionalWorldMap>(manager.ActiveCanvas, "SectionalWorldMap", {700, 1180}, "World Map", frame);
+    auto* map =
+        MakeWindow<SectionalWorldMap>(manager.ActiveCanvas, "SectionalWorldMap", {700, 1180}, "World Map", frame);
     Node* panel = frame.Panel;
     map->CurrencyIcon = Picture(panel, "CurrencyIcon", "Coin", Color::White(), Top, {-120, -112}, {48, 48});
     map->CurrencyAmount =

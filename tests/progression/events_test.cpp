@@ -3,6 +3,7 @@
 
 #include "foundation/vx_time.h"
 #include "progression/player_fixture.h"
+#include "progression/reward_handlers.h"
 #include "progression/timed_events.h"
 #include "progression/world_travel.h"
 
@@ -12,12 +13,15 @@ namespace {
 constexpr double Hour = 3600;
 constexpr double Day = 24 * Hour;
 
-class RecordingGrant : public EventRewardGrant {
+// Grants nothing, remembers what it was asked for.
+class RecordingHandler : public IRewardHandler {
 public:
-    std::vector<std::string> Given;
-    void GiveItem(const ItemDefinition& item, const std::string& source) override {
-        Given.push_back(item.Id + "/" + source);
+    explicit RecordingHandler(std::vector<std::string>* given) : given(given) {}
+    bool HandlePurchase(const std::string&, const std::string& productId) override {
+        given->push_back(productId);
+        return true;
     }
+    std::vector<std::string>* given;
 };
 
 class RecordingTravel : public WorldTravel {
@@ -46,11 +50,15 @@ protected:
         harvest.IsEventWorld = true;
         Config::Worlds.push_back(harvest);
         Config::Items.clear();
-        for (const char* id : {"gems", "badge", "basket"})
-            Config::Items.emplace(id, ItemDefinition{.Id = id});
+        for (const char* id : {"gems", "badge", "basket"}) {
+            ItemDefinition item;
+            item.Id = id;
+            Config::Items.emplace(id, item);
+        }
         Config::Events.clear();
         AddEvent("event-harvest", start - Hour, start + Day,
-                 {{"event-harvest", "gems", 5, ""}, {"event-harvest", "badge", 10, ""},
+                 {{"event-harvest", "gems", 5, ""},
+                  {"event-harvest", "badge", 10, ""},
                   {"event-harvest", "basket", 10, ""}});
         AddEvent("event-late", start + 5 * Hour, start + 2 * Day, {});
         AddEvent("event-soon", start + 2 * Hour, start + 2 * Day, {});
@@ -60,14 +68,13 @@ protected:
         GameSettings settings;
         settings.EventsEnabled = true;
         GameSettings::SetInstance(settings);
-        grant = std::make_shared<RecordingGrant>();
-        EventRewardGrant::SetCurrent(grant);
+        auto* handlers = Spawn<RewardHandlers>();
+        handlers->RegisterHandler(HandlerType::MONEY, std::make_unique<RecordingHandler>(&given));
         travel = std::make_shared<RecordingTravel>();
         WorldTravel::SetCurrent(travel);
         events = Spawn<Events>();
     }
     void TearDown() override {
-        EventRewardGrant::SetCurrent(nullptr);
         WorldTravel::SetCurrent(nullptr);
         Config::Events.clear();
         Config::Items.clear();
@@ -87,7 +94,7 @@ protected:
     void At(double offset) { clock->Set(ManualClock::DefaultStart + offset); }
 
     double start = 0;
-    std::shared_ptr<RecordingGrant> grant;
+    std::vector<std::string> given;
     std::shared_ptr<RecordingTravel> travel;
     Events* events = nullptr;
 };
@@ -168,25 +175,24 @@ TEST_F(EventsTest, RewardsComeOncePerRoundAndNeverBelowTheBestRound) {
         bool won;
         std::vector<std::string> given;
     };
-    const std::string source = "/Event Reward";
     for (const Case& c : std::vector<Case>{
              {5, 5, false, {}},
-             {5, 5, true, {"gems" + source}},
-             {10, 10, true, {"badge" + source, "basket" + source}},
+             {5, 5, true, {"gems"}},
+             {10, 10, true, {"badge", "basket"}},
              // Won again after a boss set-back: nothing new.
              {10, 10, true, {}},
          }) {
-        grant->Given.clear();
+        given.clear();
         world.RoundNumber = c.round;
         world.HighestRoundAchieved = c.best;
         roundEnd.Fire(c.won);
-        EXPECT_EQ(grant->Given, c.given) << c.round << " " << c.won;
+        EXPECT_EQ(given, c.given) << c.round << " " << c.won;
     }
     world.GivenEventRewards.clear();
     world.RoundNumber = 5;
     world.HighestRoundAchieved = 12;
     roundEnd.Fire(true);
-    EXPECT_TRUE(grant->Given.empty());
+    EXPECT_TRUE(given.empty());
     EXPECT_EQ(world.GivenEventRewards, std::vector<int>{});
 }
 
@@ -197,7 +203,7 @@ TEST_F(EventsTest, RewardsOnlyInTheEventsOwnWorld) {
     Player::WorldData->RoundNumber = 5;
     Player::WorldData->HighestRoundAchieved = 5;
     roundEnd.Fire(true);
-    EXPECT_TRUE(grant->Given.empty());
+    EXPECT_TRUE(given.empty());
 }
 
 TEST_F(EventsTest, TeleportSavesThenSwitchesToTheRunningEventsWorld) {

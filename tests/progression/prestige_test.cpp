@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "combat/modifiers.h"
-#include "combat/stat_processors.h"
+#include "progression/modifiers.h"
 #include "progression/player_fixture.h"
 #include "progression/prestige.h"
+#include "progression/stat_processors.h"
 
 namespace quorrel {
 namespace {
@@ -76,8 +76,13 @@ TEST_F(PrestigeTest, ThePrestigeRoundFollowsTheWorldOrTheTestGroup) {
         int prestiges;
         int round;
     };
-    for (Case c : std::vector<Case>{{false, 0, 30}, {false, 5, 30}, {true, 0, 15}, {true, 3, 45}, {true, 48, 495},
-                                    {true, 49, 500}, {true, 200, 500}}) {
+    for (Case c : std::vector<Case>{{false, 0, 30},
+                                    {false, 5, 30},
+                                    {true, 0, 15},
+                                    {true, 3, 45},
+                                    {true, 48, 495},
+                                    {true, 49, 500},
+                                    {true, 200, 500}}) {
         GameSettings settings;
         settings.InPrestigeTestBucket = c.bucket;
         GameSettings::SetInstance(settings);
@@ -92,8 +97,8 @@ TEST_F(PrestigeTest, TokensGrowWithTheRoundAndStayFinite) {
         int round;
         double tokens;
     };
-    for (Case c : std::vector<Case>{{1, 1}, {30, 17}, {100, 13780}, {1000, Prestige::MaxTokens},
-                                    {100000, Prestige::MaxTokens}})
+    for (Case c :
+         std::vector<Case>{{1, 1}, {30, 17}, {100, 13780}, {1000, Prestige::MaxTokens}, {100000, Prestige::MaxTokens}})
         EXPECT_DOUBLE_EQ(Prestige::TokensFor(world, c.round), c.tokens) << c.round;
     // Earning never overflows the purse either.
     prestige->EarnPrestigeTokens(Prestige::MaxTokens, false);
@@ -151,8 +156,11 @@ TEST_F(PrestigeTest, BoughtBonusesActOnTheirStatAndNeverBelowTheFloor) {
         int purchased;
         float factor;
     };
-    for (Case c : std::vector<Case>{{1.1f, 3, 1.3f}, {0.9f, 3, 0.7f}, {0.9f, 10, MinPrestigeFactor},
-                                    {0.97f, 40, MinPrestigeFactor}, {0.5f, 7, MinPrestigeFactor}})
+    for (Case c : std::vector<Case>{{1.1f, 3, 1.3f},
+                                    {0.9f, 3, 0.7f},
+                                    {0.9f, 10, MinPrestigeFactor},
+                                    {0.97f, 40, MinPrestigeFactor},
+                                    {0.5f, 7, MinPrestigeFactor}})
         EXPECT_NEAR(PrestigeBonusFactor(c.startValue, c.purchased), c.factor, 1e-5)
             << c.startValue << " x" << c.purchased;
 }
@@ -202,9 +210,12 @@ TEST_F(PrestigeTest, TheTokenItemParsesItsAmount) {
         double total;
     };
     double total = 0;
-    for (const Case& c : std::vector<Case>{{"10", true, 10}, {" 2.5 ", true, 12.5}, {"1e3", true, 1012.5},
-                                           {"ten", false, 1012.5}, {"", false, 1012.5}}) {
-        EXPECT_EQ(PrestigeTokenHandler::HandlePurchase(c.data, "item"), c.accepted) << c.data;
+    for (const Case& c : std::vector<Case>{{"10", true, 10},
+                                           {" 2.5 ", true, 12.5},
+                                           {"1e3", true, 1012.5},
+                                           {"ten", false, 1012.5},
+                                           {"", false, 1012.5}}) {
+        EXPECT_EQ(PrestigeTokenHandler().HandlePurchase(c.data, "item"), c.accepted) << c.data;
         total = double(Player::WorldData->PrestigeCurrency);
         EXPECT_DOUBLE_EQ(total, c.total) << c.data;
     }
