@@ -54,6 +54,21 @@ public:
         }
     }
 
+    double Real(const std::string& name, double fallback) {
+        std::string text = Value(name);
+        if (text.empty())
+            return fallback;
+        try {
+            size_t used = 0;
+            double value = std::stod(text, &used);
+            if (used != text.size())
+                throw std::invalid_argument(text);
+            return value;
+        } catch (const std::exception&) {
+            throw std::invalid_argument(name + " needs a number, got '" + text + "'");
+        }
+    }
+
     // Positional arguments left once every flag was taken; an unknown flag is an error.
     std::vector<std::string> Rest() const {
         for (auto& a : args)

@@ -20,7 +20,6 @@
 #include "platform/input.h"
 #include "platform/sdl/rgba_image.h"
 #include "platform/sdl/sdl_frontend.h"
-#include "platform/services/test_ad_overlay.h"
 #include "progression/player.h"
 
 namespace {
@@ -85,11 +84,7 @@ int RunScreenshot(const std::vector<std::string>& argv) {
     bool verbose = args.Flag("--verbose");
     std::vector<std::string> clicks = args.Values("--click");
     std::vector<std::string> drags = args.Values("--drag");
-    std::string adRule = args.Value("--ads", "reward");
     args.Rest();
-    LocalAdAnswer adAnswer;
-    if (!ParseLocalAdAnswer(adRule, adAnswer))
-        throw std::invalid_argument("--ads needs reward, none, abandon, late or viewer, got '" + adRule + "'");
     if (out.empty())
         throw std::invalid_argument("--out FILE.png is needed");
     if (frames < 1)
@@ -136,9 +131,7 @@ int RunScreenshot(const std::vector<std::string>& argv) {
     options.DataDir = FindDataDir(dataDir, nullptr);
     options.SimulatedClock = true;
     options.StartTime = double(startTime);
-    options.AdAnswer = adAnswer;
-    // A test ad waiting for its viewer shows a countdown worth seeing.
-    options.AdPlaySeconds = adAnswer == LocalAdAnswer::Viewer ? 5 : 0;
+    options.AdPlaySeconds = 0;
     nlohmann::json status;
     {
         GameHost host(options);
@@ -147,8 +140,7 @@ int RunScreenshot(const std::vector<std::string>& argv) {
         for (int64_t frame = 1; frame <= frames; ++frame) {
             auto [first, last] = script.equal_range(frame);
             for (auto it = first; it != last; ++it)
-                if (!TestAdOverlay::FeedPointer(it->second.Position, it->second.Pressed))
-                    Input::FeedPointer(it->second.Position, it->second.Pressed);
+                Input::FeedPointer(it->second.Position, it->second.Pressed);
             host.Step();
         }
         frontend.DrawScene();
@@ -173,10 +165,9 @@ int RunScreenshot(const std::vector<std::string>& argv) {
 const quorrel::cli::CliCommand screenshotCommand{
     "screenshot",
     "screenshot --frames N --out FILE.png [--save-dir DIR] [--data-dir DIR] [--seed S] [--start-time T]\n"
-    "                          [--click X,Y@FRAME]... [--drag X1,Y1,X2,Y2@FRAME]... [--ads RULE] [--verbose]\n"
+    "                          [--click X,Y@FRAME]... [--drag X1,Y1,X2,Y2@FRAME]... [--verbose]\n"
     "                          run the windowed game offscreen with scripted pointer input and write the last\n"
-    "                          frame as a PNG (points in the 720x1280 picture, frames counted from 1); test ads\n"
-    "                          answer by RULE (reward, none, abandon, late; viewer: the overlay waits for clicks)",
+    "                          frame as a PNG (points in the 720x1280 picture, frames counted from 1)",
     RunScreenshot};
 
 } // namespace

@@ -22,7 +22,8 @@ static void PrintUsage() {
     std::sort(commands.begin(), commands.end(), [](auto& a, auto& b) { return a.Name < b.Name; });
     std::fprintf(stderr, "usage: quorrel-cli COMMAND [ARGS...]\n\ncommands:\n");
     for (auto& c : commands)
-        std::fprintf(stderr, "  %s\n", c.Usage.c_str());
+        if (!c.Usage.empty()) // an empty usage: a command the tools run themselves
+            std::fprintf(stderr, "  %s\n", c.Usage.c_str());
 }
 
 int main(int argc, char** argv) {

@@ -29,9 +29,11 @@ std::string DefaultSaveDir() {
 }
 
 void Usage() {
-    std::printf("usage: quorrel [--save-dir DIR] [--data-dir DIR] [--no-sound] [--verbose]\n"
+    std::printf("usage: quorrel [--save-dir DIR] [--data-dir DIR] [--no-sound] [--verbose] [--autoplay]\n"
                 "  --save-dir DIR   where the game keeps its saves (default: %s)\n"
-                "  --data-dir DIR   packaged content to play with\n",
+                "  --data-dir DIR   packaged content to play with\n"
+                "  --autoplay       the autoplayer plays the world on its own (for balancing; meant for a save\n"
+                "                   past the opening tutorial)\n",
                 DefaultSaveDir().c_str());
 }
 
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
             frontendOptions.Sound = false;
         else if (a == "--verbose")
             verbose = true;
+        else if (a == "--autoplay")
+            options.Autoplayer.SwitchedOn = true;
         else if (a == "--help" || a == "-h") {
             Usage();
             return 0;
@@ -72,8 +76,6 @@ int main(int argc, char** argv) {
         }
     }
     options.DataDir = FindDataDir(dataDir, argv[0]);
-    // The person at the window watches, finishes or abandons each test ad on its overlay.
-    options.AdAnswer = LocalAdAnswer::Viewer;
     LogStream::Get().SetEcho(verbose, false);
 
     SdlFrontend frontend;

@@ -455,6 +455,15 @@ void Enemies::BotGameLoop(float dt) {
     if (botRoundDelay > 0)
         return;
     RoundTracking* tracking = RoundTracking::TryInstance();
+    // On entering a world no round has begun yet: begin the current one instead of counting it won.
+    if (!RoundBegun) {
+        BeginNextRound();
+        if (tracking)
+            tracking->CurrentRound.Attempts += 1;
+        UpdateRoundDisplay(false);
+        botRoundDelay = 4.1f;
+        return;
+    }
     if (HomeHealth <= 0) {
         BeginNextRound();
         if (tracking)

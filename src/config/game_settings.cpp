@@ -80,8 +80,35 @@ GameSettings& GameSettings::Instance() {
     return Current();
 }
 
+namespace {
+
+std::vector<GameSettings::Override>& CurrentOverrides() {
+    static std::vector<GameSettings::Override> overrides;
+    return overrides;
+}
+
+void ApplyOverrides(GameSettings& settings, const std::vector<GameSettings::Override>& overrides) {
+    for (const auto& o : overrides)
+        if (!settings.SetField(o.Name, o.Value))
+            throw std::invalid_argument("unknown setting \"" + o.Name + "\"");
+}
+
+} // namespace
+
 void GameSettings::SetInstance(GameSettings settings) {
+    ApplyOverrides(settings, CurrentOverrides());
     Current() = std::move(settings);
+}
+
+void GameSettings::SetOverrides(std::vector<Override> overrides) {
+    GameSettings current = Current();
+    ApplyOverrides(current, overrides);
+    CurrentOverrides() = std::move(overrides);
+    Current() = std::move(current);
+}
+
+const std::vector<GameSettings::Override>& GameSettings::Overrides() {
+    return CurrentOverrides();
 }
 
 bool GameSettings::SetField(std::string_view name, std::string_view rawValue) {

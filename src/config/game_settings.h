@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -108,7 +109,18 @@ struct GameSettings {
 
     // The current record; a default record until the loader has run.
     static GameSettings& Instance();
+    // Makes `settings` current, with the overrides below on top.
     static void SetInstance(GameSettings settings);
+
+    // A what-if run changes settings without editing the sheet: every record made current takes these on top,
+    // and so does the current one at once. Throws std::invalid_argument naming an unknown setting, and
+    // CsvValueError for a value that does not convert; then nothing changes.
+    struct Override {
+        std::string Name;
+        std::string Value;
+    };
+    static void SetOverrides(std::vector<Override> overrides);
+    static const std::vector<Override>& Overrides();
 
     // Sets the field of that exact name from a sheet value, converted as sheet cells are; false when no field
     // has that name. Throws CsvValueError for a value that does not convert.

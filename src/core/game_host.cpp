@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "ads/ad_counters.h"
 #include "board/game_board.h"
 #include "board/ground_tile.h"
 #include "config/config.h"
@@ -105,6 +104,8 @@ GameHost::~GameHost() {
     startupObjects = nullptr;
     Services::Reset();
     GameHooks::Reset();
+    Autoplayer::SceneData = AutoplayerSettings{};
+    GameSettings::SetOverrides({});
     if (clock)
         VxTime::SetClock(nullptr);
 }
@@ -116,7 +117,8 @@ void GameHost::Boot() {
         VxTime::SetClock(clock);
     }
     VxRandom::Game().Seed(options.Seed);
-    AdCounters::Reset();
+    Autoplayer::SceneData = options.Autoplayer;
+    GameSettings::SetOverrides(options.SettingOverrides);
 
     KeyValueStore::SetCurrent(MakeFileKeyValueStore(options.SaveDir));
     DeviceInfo::Initialize(options.SaveDir);
@@ -129,7 +131,6 @@ void GameHost::Boot() {
         local.DataFolder = options.DataDir;
         local.BackendFile = options.BackendFile;
         local.AdPlaySeconds = options.AdPlaySeconds;
-        local.AdAnswer = options.AdAnswer;
         LocalServices services = MakeLocalServices(local);
         std::string dataDir = options.DataDir;
         services.Backend->RegisterCloudScript(GameSettingsLoader::FunctionName, [dataDir](const CloudScriptCall&) {

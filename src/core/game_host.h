@@ -5,10 +5,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/services/local_ads.h"
+#include "config/game_settings.h"
+#include "sim/autoplayer.h"
 
 namespace quorrel {
 
@@ -27,8 +29,10 @@ struct GameOptions {
     bool SimulatedClock = false;
     double StartTime = 0;
     double AdPlaySeconds = 3;
-    // How the local test ads answer: by a rule headless, by the person at the overlay in the window.
-    LocalAdAnswer AdAnswer = LocalAdAnswer::Reward;
+    // The autoplayer of every world scene; switched off unless asked for.
+    AutoplayerSettings Autoplayer;
+    // Settings changed on top of whatever sheet or answer start-up loads (what-if runs).
+    std::vector<GameSettings::Override> SettingOverrides;
 };
 
 class GameHost {

@@ -229,9 +229,7 @@ void GameLifeCycle::FadeOverlay(float to) {
     fade.Kill();
     fade = Tweens::To([this] { return LoadingGroup.Alpha; }, [this](float a) { LoadingGroup.Alpha = a; }, to,
                       FadeSeconds)
-               .SetTarget(&LoadingGroup)
-               // Real time: a switch asked for from an open window (the world map) runs while the game is paused.
-               .SetUpdate(true);
+               .SetTarget(&LoadingGroup);
 }
 
 Routine GameLifeCycle::WaitForTrue(std::function<bool()> check, std::string eventName) {

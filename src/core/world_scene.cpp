@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "ads/ads_setup.h"
 #include "combat/analytics_state.h"
 #include "combat/board_item_handlers.h"
 #include "combat/combat_setup.h"
@@ -19,12 +18,12 @@
 #include "core/game_animations.h"
 #include "core/game_hooks.h"
 #include "core/interface_hooks.h"
-#include "core/worlds_setup.h"
 #include "persistence/player_login.h"
 #include "platform/object_pool.h"
 #include "progression/item_handlers.h"
 #include "progression/modifiers.h"
 #include "progression/reward_handlers.h"
+#include "sim/autoplayer.h"
 #include "tutorial/tutorial_scene.h"
 #include "ui/interface_scene.h"
 
@@ -87,11 +86,10 @@ void BuildWorldScene(Scene& scene) {
     root->AddComponent<GameAnimations>();
     root->AddComponent<Modifiers>();
     root->AddComponent<RewardHandlers>();
-    AdsSetup::BuildWorld(*root);
+    root->AddComponent<Autoplayer>();
     Node* interface = scene.CreateNode("Interface");
     BuildInterface(*interface);
     BuildTutorial(*interface);
-    BuildWorldsScene(*root, *interface);
 }
 
 void InstallWorldSystems(const std::string& dataDir) {
@@ -101,18 +99,21 @@ void InstallWorldSystems(const std::string& dataDir) {
     InstallGameHooks();
     ItemHandlers::Provide();
     BoardItemHandlers::Provide();
-    AdsSetup::Install();
-    GameHooks& hooks = GameHooks::Get();
-    hooks.InitializeAds = AdsSetup::InitializeAds;
-    hooks.InitializeRandomAdBonuses = AdsSetup::InitializeRandomAdBonuses;
-    hooks.UpdateAdBonusDisplays = AdsSetup::UpdateAdBonusDisplays;
     AnalyticsState::PlayFabId = [] {
         auto* login = PlayerLogin::TryInstance();
         return login ? login->PlayFabID : std::string();
     };
+    // The autoplayer plays inside the game's frame; while it plays, the bot loop drives the rounds.
+    GameHooks::Get().Autoplay = [](float dt) {
+        if (Autoplayer* autoplayer = Autoplayer::TryInstance())
+            autoplayer->Play(dt);
+    };
+    Enemies::AutoplayerEnabled = [] {
+        Autoplayer* autoplayer = Autoplayer::TryInstance();
+        return autoplayer && autoplayer->Playing();
+    };
     // Last, so the interface's windows take over the board's plain pause for its windows.
     InstallInterface();
-    InstallWorlds();
 }
 
 } // namespace quorrel

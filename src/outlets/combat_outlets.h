@@ -46,6 +46,10 @@ public:
     // The ad-bonus window opens for an offer; false when it is open already or no rewarded ad is ready.
     virtual bool OpenBonusWindow() { return false; }
     virtual void DisplayBonusOffer(AdBonusOffer offer) {}
+    // The ad-bonus window as a player sees it: open with an offer, its confirm and cancel buttons.
+    virtual bool BonusWindowOpen() { return false; }
+    virtual void ConfirmBonusWindow() {}
+    virtual void DeclineBonusWindow() {}
     virtual bool RewardedAdReady() { return false; }
     virtual void ShowRewardedAd(RewardedAdRequest request) {
         if (request.OnReward)
@@ -54,15 +58,6 @@ public:
     // "Couldn't load ad".
     virtual void ShowRewardedAdError() {}
     virtual void ShowInterstitial() {}
-    // For players that answer offers themselves (the autoplayer, the test player): is the ad-bonus window open,
-    // and take it (watch the ad, or the free reward) or decline it.
-    virtual bool BonusWindowOpen() { return false; }
-    virtual void ConfirmBonusWindow() {}
-    virtual void DeclineBonusWindow() {}
-    // A rewarded ad or an interstitial is on screen (idle earnings pay nothing then).
-    virtual bool AdShowing() { return false; }
-    // A rewarded ad watched outside the ad-bonus window (idle earnings, battery) counts towards the streak.
-    virtual void AdWatched() {}
 
     static AdOutlet& Current();
     static void SetCurrent(std::shared_ptr<AdOutlet> outlet);

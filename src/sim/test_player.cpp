@@ -38,18 +38,19 @@ TestPlayer::~TestPlayer() {
         listened->OnRoundEnd.Unsubscribe(roundEndToken);
 }
 
-void TestPlayer::StartAfterTutorial() {
+void TestPlayer::StartAfterTutorial(const std::string& world) {
     // Only a world that began before the tutorial was complete can have its opening script running.
     const bool wasComplete = Player::GlobalData.TutorialCompleted;
+    const bool otherWorld = !world.empty() && world != Player::WorldId;
     Player::GlobalData.TutorialCompleted = true;
     WorldSwitcher* lifeCycle = WorldSwitcher::Find();
-    if (wasComplete || !lifeCycle || !lifeCycle->StartedUp()) {
+    if ((wasComplete && !otherWorld) || !lifeCycle || !lifeCycle->StartedUp()) {
         PlaceStart();
         return;
     }
     switchesBeforeStart = lifeCycle->SwitchesCompleted();
     startPending = true;
-    lifeCycle->SwitchWorld(Player::WorldId);
+    lifeCycle->SwitchWorld(otherWorld ? world : Player::WorldId);
 }
 
 void TestPlayer::PlaceStart() {

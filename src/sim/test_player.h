@@ -3,9 +3,11 @@
 // board and turret shop: opens every box, merges whenever it can, keeps its strongest turrets on the attacking
 // tiles and buys the best turret it can afford. It also keeps the score of the rounds it saw end.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/node.h"
+#include "sim/round_score.h"
 
 namespace quorrel {
 
@@ -19,14 +21,6 @@ struct PlayedRound {
     int Round = 0;
     bool Won = false;
     bool Boss = false;
-};
-
-struct RoundScore {
-    int RoundsWon = 0;
-    int RoundsLost = 0;
-    int BossesWon = 0;
-    int BossesLost = 0;
-    bool operator==(const RoundScore&) const = default;
 };
 
 class TestPlayer {
@@ -44,8 +38,9 @@ public:
     // Puts the player where a returning player stands once the opening tutorial is done: the tutorial marked
     // complete, two second-level turrets (one of them attacking) and a little money. A booted game whose world
     // began with the tutorial still open enters that world again first, so no tutorial script runs; the turrets
-    // come once it is back.
-    void StartAfterTutorial();
+    // come once it is back. With `world` named, the player starts there instead (entering it when it is not the
+    // world being played).
+    void StartAfterTutorial(const std::string& world = "");
     // True once the start is in place; the player acts only then.
     bool Ready() const { return !startPending; }
 

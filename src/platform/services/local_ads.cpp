@@ -15,29 +15,7 @@ void Log(const std::string& text) {
 }
 } // namespace
 
-bool ParseLocalAdAnswer(const std::string& text, LocalAdAnswer& answer) {
-    static const std::pair<const char*, LocalAdAnswer> names[] = {{"reward", LocalAdAnswer::Reward},
-                                                                  {"none", LocalAdAnswer::None},
-                                                                  {"abandon", LocalAdAnswer::Abandon},
-                                                                  {"late", LocalAdAnswer::Late},
-                                                                  {"viewer", LocalAdAnswer::Viewer}};
-    for (const auto& [name, value] : names)
-        if (text == name) {
-            answer = value;
-            return true;
-        }
-    return false;
-}
-
-LocalAdMediation::LocalAdMediation(LocalAdOptions o)
-    : options(std::move(o)), events(options.Clock) {
-    hasFill = options.Answer != LocalAdAnswer::None;
-}
-
-void LocalAdMediation::SetAnswer(LocalAdAnswer answer) {
-    options.Answer = answer;
-    SetFill(answer != LocalAdAnswer::None);
-}
+LocalAdMediation::LocalAdMediation(LocalAdOptions options) : options(std::move(options)), events(this->options.Clock) {}
 
 void LocalAdMediation::Later(std::function<void()> event, double seconds) {
     events.Post(std::move(event), {1, seconds});
@@ -69,8 +47,6 @@ void LocalAdMediation::SetPaused(bool isPaused) {
 
 void LocalAdMediation::SetFill(bool fill) {
     hasFill = fill;
-    if (!fill)
-        interstitialReady = false;
     if (!fill && rewardedAvailable) {
         rewardedAvailable = false;
         Later([this] { OnRewardedVideoAvailabilityChanged.Raise(false); });
@@ -112,43 +88,20 @@ bool LocalAdMediation::RefuseLoad(ServiceEvent<AdError>& failed) {
 }
 
 void LocalAdMediation::Play(AdUnit unit, const std::string& placement, std::function<void()> opened,
-                            std::function<void(bool watched)> closed) {
+                            std::function<void()> closed) {
     showing = ShowingTestAd{unit, placement, options.PlaySeconds};
     showEndsAt = events.Now() + options.PlaySeconds;
     ++adsShown;
     Log("playing " + (placement.empty() ? std::string("an interstitial") : placement));
     Later(std::move(opened));
-    auto close = [this, unit, closed = std::move(closed)](bool watched) {
-        showing.reset();
-        viewerClose = nullptr;
-        if (unit == AdUnit::REWARDED_VIDEO)
-            LoadRewarded();
-        closed(watched);
-    };
-    if (options.Answer == LocalAdAnswer::Viewer) {
-        viewerClose = std::move(close);
-        return;
-    }
-    bool watched = options.Answer != LocalAdAnswer::Abandon;
-    Later([close, watched] { close(watched); }, options.PlaySeconds);
-}
-
-void LocalAdMediation::FinishShowing() {
-    if (!WaitsForViewer())
-        return;
-    Log("the viewer finished the ad");
-    auto close = std::move(viewerClose);
-    viewerClose = nullptr;
-    Later([close] { close(true); });
-}
-
-void LocalAdMediation::AbandonShowing() {
-    if (!WaitsForViewer())
-        return;
-    Log("the viewer abandoned the ad");
-    auto close = std::move(viewerClose);
-    viewerClose = nullptr;
-    Later([close] { close(false); });
+    Later(
+        [this, unit, closed = std::move(closed)] {
+            showing.reset();
+            if (unit == AdUnit::REWARDED_VIDEO)
+                LoadRewarded();
+            closed();
+        },
+        options.PlaySeconds);
 }
 
 void LocalAdMediation::ShowRewardedVideo(const std::string& placementName) {
@@ -162,16 +115,10 @@ void LocalAdMediation::ShowRewardedVideo(const std::string& placementName) {
             OnRewardedVideoOpened.Raise();
             OnRewardedVideoAvailabilityChanged.Raise(false);
         },
-        [this, placementName, reward](bool watched) {
-            if (!reward || !watched) {
-                OnRewardedVideoClosed.Raise();
-            } else if (options.Answer == LocalAdAnswer::Late) {
-                OnRewardedVideoClosed.Raise();
-                Later([this, placementName] { OnRewardedVideoRewarded.Raise(placementName); });
-            } else {
+        [this, placementName, reward] {
+            if (reward)
                 OnRewardedVideoRewarded.Raise(placementName);
-                OnRewardedVideoClosed.Raise();
-            }
+            OnRewardedVideoClosed.Raise();
         });
 }
 
@@ -196,7 +143,7 @@ void LocalAdMediation::ShowInterstitial() {
             OnInterstitialOpened.Raise();
             OnInterstitialShowSucceeded.Raise();
         },
-        [this](bool) { OnInterstitialClosed.Raise(); });
+        [this] { OnInterstitialClosed.Raise(); });
 }
 
 void LocalAdMediation::LoadBanner(BannerPosition) {
@@ -220,8 +167,7 @@ void LocalAdMediation::ShowOfferwall(const std::string& placementName) {
     if (RefuseShow(offerwallAvailable, OnOfferwallShowFailed))
         return;
     Play(
-        AdUnit::OFFERWALL, placementName, [this] { OnOfferwallOpened.Raise(); },
-        [this](bool) { OnOfferwallClosed.Raise(); });
+        AdUnit::OFFERWALL, placementName, [this] { OnOfferwallOpened.Raise(); }, [this] { OnOfferwallClosed.Raise(); });
 }
 
 void LocalAdMediation::GetOfferwallCredits() {
