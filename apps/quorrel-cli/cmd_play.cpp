@@ -43,11 +43,13 @@ const quorrel::cli::CliCommand playCommand{
     "play",
     "play --headless [--frames N | --minutes M] [--seed S] [--save-dir DIR] [--data-dir DIR] [--offline]\n"
     "                          [--verbose] [--test-player | --autoplay] [--world W] [--start-time T]\n"
-    "                          [--set Setting=Value]...\n"
+    "                          [--set Setting=Value]... [--backend URL]\n"
     "                          run the game without a window and print its state as JSON; with --test-player\n"
     "                          a scripted player, with --autoplay the game's autoplayer plays after start-up\n"
     "                          (a new player from the end of the opening tutorial) and the summary tells its\n"
-    "                          rounds won and lost; --set changes a setting for this run only",
+    "                          rounds won and lost; --set changes a setting for this run only; --backend plays\n"
+    "                          against the online backend over HTTP (http://127.0.0.1:PORT for quorrel-server,\n"
+    "                          or \"title\" for the build's hosted backend)",
     RunPlay};
 
 } // namespace

@@ -115,6 +115,12 @@ HeadlessSetup ReadGameFlags(Args& args) {
     options.SaveDir = args.Value("--save-dir", "saves");
     options.DataDir = FindDataDir(args.Value("--data-dir"), nullptr);
     options.BackendFile = args.Value("--backend-file");
+    if (std::string backend = args.Value("--backend"); !backend.empty()) {
+        std::string error;
+        options.BackendUrl = ResolveBackendUrl(backend, options.DataDir, error);
+        if (options.BackendUrl.empty())
+            throw std::invalid_argument(error);
+    }
     options.Offline = args.Flag("--offline");
     options.SimulatedClock = true;
     options.StartTime = args.Real("--start-time", 0);

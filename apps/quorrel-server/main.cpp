@@ -40,6 +40,7 @@ struct Options {
     double GarbageRate = 0;
     double DropRate = 0;
     std::set<std::string> FaultCalls; // empty: every call
+    long FaultFirst = 0;              // faults reach only the first N calls they may reach; 0: every one
     unsigned Seed = 1;
     bool Verbose = false;
 };
@@ -47,11 +48,13 @@ struct Options {
 const char* Usage =
     "usage: quorrel-server [--port N] [--db FILE] [--bind ADDRESS] [--data-dir DIR] [--title-id ID]\n"
     "                      [--max-body BYTES] [--threads N] [--verbose]\n"
-    "                      [--fail-rate P] [--delay-ms N] [--garbage P] [--drop P] [--fault-calls A,B] [--seed N]\n"
+    "                      [--fail-rate P] [--delay-ms N] [--garbage P] [--drop P] [--fault-calls A,B]\n"
+    "                      [--fault-first N] [--seed N]\n"
     "  --port 0 picks a free port; the port is printed as \"listening on ADDRESS:PORT\".\n"
     "  Faults: --fail-rate answers 503 without doing the call, --delay-ms waits before answering,\n"
     "  --garbage answers an HTML page after doing the call, --drop closes the connection mid-answer after\n"
-    "  doing the call; P is a share of the calls from 0 to 1, drawn from --seed.\n";
+    "  doing the call; P is a share of the calls from 0 to 1, drawn from --seed. --fault-calls limits the faults\n"
+    "  to the calls named, --fault-first to the first N of them.\n";
 
 double Rate(const std::string& flag, const std::string& text) {
     size_t used = 0;
@@ -111,7 +114,9 @@ Options ParseOptions(int argc, char** argv) {
             for (std::string call; std::getline(list, call, ',');)
                 if (!call.empty())
                     o.FaultCalls.insert(call);
-        } else if (flag == "--seed")
+        } else if (flag == "--fault-first")
+            o.FaultFirst = Whole(flag, value(), 0, 1L << 30);
+        else if (flag == "--seed")
             o.Seed = unsigned(Whole(flag, value(), 0, 1L << 31));
         else if (flag == "--verbose")
             o.Verbose = true;
@@ -160,6 +165,8 @@ public:
         if (!options.FaultCalls.empty() && !options.FaultCalls.count(call))
             return draw;
         std::lock_guard<std::mutex> lock(mutex);
+        if (options.FaultFirst > 0 && reached++ >= options.FaultFirst)
+            return draw;
         std::uniform_real_distribution<double> share(0, 1);
         draw.DelayMs = options.DelayMs;
         draw.Fail = options.FailRate > 0 && share(random) < options.FailRate;
@@ -172,6 +179,7 @@ private:
     const Options& options;
     std::mutex mutex;
     std::mt19937 random;
+    long reached = 0;
 };
 
 void Wait(int milliseconds) {
@@ -282,11 +290,15 @@ int main(int argc, char** argv) {
     }
     std::cout << "listening on " << options.Bind << ":" << port << std::endl;
 
+    // Connections kept alive hold their worker until they time out; the server does not wait for them. Every
+    // call committed its transaction before answering, so ending the process loses nothing.
     std::thread ender([&] {
         int signal = 0;
         sigwait(&endSignals, &signal);
         stopping = true;
         http.stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::_Exit(0);
     });
     ender.detach();
     bool ok = http.listen_after_bind();

@@ -29,9 +29,12 @@ std::string DefaultSaveDir() {
 }
 
 void Usage() {
-    std::printf("usage: quorrel [--save-dir DIR] [--data-dir DIR] [--no-sound] [--verbose] [--autoplay]\n"
+    std::printf("usage: quorrel [--save-dir DIR] [--data-dir DIR] [--backend URL] [--no-sound] [--verbose]\n"
+                "              [--autoplay]\n"
                 "  --save-dir DIR   where the game keeps its saves (default: %s)\n"
                 "  --data-dir DIR   packaged content to play with\n"
+                "  --backend URL    the online backend over HTTP (http://127.0.0.1:PORT for quorrel-server, or\n"
+                "                   \"title\" for the build's hosted backend); the embedded one otherwise\n"
                 "  --autoplay       the autoplayer plays the world on its own (for balancing; meant for a save\n"
                 "                   past the opening tutorial)\n",
                 DefaultSaveDir().c_str());
@@ -45,6 +48,7 @@ int main(int argc, char** argv) {
     GameOptions options;
     options.SaveDir = DefaultSaveDir();
     std::string dataDir;
+    std::string backend;
     FrontendOptions frontendOptions;
     bool verbose = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -60,6 +64,8 @@ int main(int argc, char** argv) {
             options.SaveDir = value("--save-dir");
         else if (a == "--data-dir")
             dataDir = value("--data-dir");
+        else if (a == "--backend")
+            backend = value("--backend");
         else if (a == "--no-sound")
             frontendOptions.Sound = false;
         else if (a == "--verbose")
@@ -76,6 +82,14 @@ int main(int argc, char** argv) {
         }
     }
     options.DataDir = FindDataDir(dataDir, argv[0]);
+    if (!backend.empty()) {
+        std::string error;
+        options.BackendUrl = ResolveBackendUrl(backend, options.DataDir, error);
+        if (options.BackendUrl.empty()) {
+            std::fprintf(stderr, "quorrel: %s\n", error.c_str());
+            return 2;
+        }
+    }
     LogStream::Get().SetEcho(verbose, false);
 
     SdlFrontend frontend;

@@ -29,6 +29,7 @@
 #include "platform/object_pool.h"
 #include "platform/scene.h"
 #include "platform/services/build_config.h"
+#include "platform/services/http_backend.h"
 #include "platform/services/local_backend.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui_hooks.h"
@@ -77,6 +78,24 @@ void BuildStartupScene(Scene& scene, const GameOptions& options) {
 }
 
 } // namespace
+
+std::string ResolveBackendUrl(const std::string& given, const std::string& dataDir, std::string& error) {
+    std::string url = given;
+    if (given == "title") {
+        BuildConfig build;
+        if (!LoadBuildConfig(BuildConfigFile(dataDir), build, error))
+            return "";
+        url = build.BackendUrl;
+        if (size_t at = url.find("{TitleId}"); at != std::string::npos)
+            url.replace(at, 9, build.TitleId);
+    }
+    error = HttpBackend::CheckBaseUrl(url);
+    if (!error.empty()) {
+        error = "--backend " + url + ": " + error;
+        return "";
+    }
+    return url;
+}
 
 std::string FindDataDir(const std::string& given, const char* argv0) {
     if (!given.empty())
@@ -138,7 +157,15 @@ void GameHost::Boot() {
             result.FunctionResult = BuildPackagedGameConfigAnswer(dataDir);
             return result;
         });
-        Services::Install(services.AsSet());
+        ServiceSet set = services.AsSet();
+        if (!options.BackendUrl.empty()) {
+            HttpBackendOptions http;
+            http.BaseUrl = options.BackendUrl;
+            http.TimeoutSeconds = options.BackendTimeoutSeconds;
+            httpBackend = std::make_shared<HttpBackend>(http);
+            set.Backend = httpBackend;
+        }
+        Services::Install(std::move(set));
     }
     BuildConfig build;
     std::string buildError;
@@ -152,7 +179,14 @@ void GameHost::Boot() {
     Player::Reset();
     InstallSaveUpgrades();
     engine = std::make_unique<Engine>();
-    engine->AddFrameHook(FramePhase::PreFrame, [] { Services::Pump(); });
+    // A headless clock moves with the frames, far faster than a network answers: such runs wait each frame for
+    // what the HTTP backend was asked, so the run plays as if the network were instant and stays repeatable.
+    std::shared_ptr<HttpBackend> waitForNetwork = options.SimulatedClock ? httpBackend : nullptr;
+    engine->AddFrameHook(FramePhase::PreFrame, [waitForNetwork] {
+        if (waitForNetwork)
+            waitForNetwork->WaitForAnswers();
+        Services::Pump();
+    });
     InstallUiHooks(*engine);
 
     startupObjects = new StartupObjects();

@@ -17,11 +17,15 @@ namespace quorrel {
 class Engine;
 class GameLifeCycle;
 class ManualClock;
+class HttpBackend;
 
 struct GameOptions {
     std::string DataDir;  // packaged content; empty: the build's data folder
     std::string SaveDir;  // the device's stores and the local backend; empty: ./saves
     std::string BackendFile; // a local backend file shared with another save folder (a second device)
+    // The online backend over HTTP at this address instead of the embedded one (see ResolveBackendUrl).
+    std::string BackendUrl;
+    double BackendTimeoutSeconds = 20;
     uint64_t Seed = 1;
     bool Offline = false; // every outside service fails: plays fully offline
     // The wall clock advances with the frames instead of reading the device clock, starting at StartTime
@@ -65,9 +69,15 @@ private:
     GameOptions options;
     std::unique_ptr<Engine> engine;
     std::shared_ptr<ManualClock> clock;
+    std::shared_ptr<HttpBackend> httpBackend;
     int64_t frames = 0;
     bool quit = false;
 };
+
+// The address a --backend option names: "title" for the build's hosted backend (BackendUrl of data/build.json
+// with the title id filled in), else the address itself. Empty, with the reason in `error`, when it may not be
+// used (plain http to another machine, a malformed address).
+std::string ResolveBackendUrl(const std::string& given, const std::string& dataDir, std::string& error);
 
 // The data folder of this build: the --data-dir given, else next to the executable, else the source tree's.
 std::string FindDataDir(const std::string& given, const char* argv0);

@@ -66,6 +66,7 @@ public:
         options.DataDir = QUORREL_TEST_DATA_DIR;
         options.SaveDir = saveDir;
         options.BackendFile = backendFile;
+        options.BackendUrl = BackendUrl;
         options.Offline = offline;
         options.SimulatedClock = true;
         options.StartTime = startTime;
@@ -110,6 +111,9 @@ public:
     }
 
     GameHost& Host() { return *host; }
+
+    // The online backend over HTTP at this address (a quorrel-server) instead of the embedded one.
+    std::string BackendUrl;
     const std::string& SaveDir() const { return saveDir; }
 
 private:

@@ -44,6 +44,7 @@ bool LoadBuildConfig(const std::string& file, BuildConfig& config, std::string& 
     const std::pair<const char*, std::string*> texts[] = {
         {"BundleId", &loaded.BundleId},
         {"TitleId", &loaded.TitleId},
+        {"BackendUrl", &loaded.BackendUrl},
         {"GameSpecificToken", &loaded.GameSpecificToken},
         {"SaveEncryptionKey", &loaded.SaveEncryptionKey},
         {"SaveEncryptionIV", &loaded.SaveEncryptionIV},

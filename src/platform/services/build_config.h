@@ -15,6 +15,7 @@ struct WorldLeaderboard {
 struct BuildConfig {
     std::string BundleId;
     std::string TitleId;           // the backend title
+    std::string BackendUrl;        // the title's hosted backend; "{TitleId}" stands for the title id
     std::string GameSpecificToken; // 16 ASCII characters; finds legacy save entries
     std::string SaveEncryptionKey; // 32 bytes as 44 characters of Base64
     std::string SaveEncryptionIV;  // 16 bytes as 24 characters of Base64

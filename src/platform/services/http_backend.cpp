@@ -161,9 +161,14 @@ struct HttpBackend::State {
         worker = std::thread([this] { Work(); });
     }
 
+    // Requests already asked still go out (a save asked just before quitting must reach the backend) for at
+    // most one request's time-out in all; what is left then is abandoned.
     ~State() {
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            std::unique_lock<std::mutex> lock(mutex);
+            auto deadline = std::chrono::steady_clock::now() +
+                            std::chrono::milliseconds(long(std::max(0.0, options.TimeoutSeconds) * 1000));
+            idle.wait_until(lock, deadline, [this] { return jobs.empty() && !busy; });
             stopping = true;
         }
         abandon = true;
@@ -181,6 +186,8 @@ struct HttpBackend::State {
 
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable idle; // the worker finished what was asked
+    bool busy = false;
     std::deque<Job> jobs;
     std::deque<std::pair<Job, Reply>> done;
     bool stopping = false;
@@ -198,16 +205,18 @@ struct HttpBackend::State {
                     break;
                 job = std::move(jobs.front());
                 jobs.pop_front();
+                busy = true;
             }
             auto started = std::chrono::steady_clock::now();
             Reply reply = easy ? Perform(easy, job)
                                : Reply{true, false, json(),
                                        MakeError(503, "ServiceUnavailable", "The HTTP library did not start"), 0};
             reply.WorkerMs = MillisecondsSince(started);
-            if (!reply.Delivered)
-                continue;
             std::lock_guard<std::mutex> lock(mutex);
-            done.emplace_back(std::move(job), std::move(reply));
+            if (reply.Delivered)
+                done.emplace_back(std::move(job), std::move(reply));
+            busy = false;
+            idle.notify_all();
         }
         if (easy)
             curl_easy_cleanup(easy);
@@ -565,6 +574,11 @@ void HttpBackend::Pump() {
         if (state->timing)
             state->timing("/Client/" + job.Call, job.StartUtc, reply.WorkerMs, MillisecondsSince(started));
     }
+}
+
+void HttpBackend::WaitForAnswers() {
+    std::unique_lock<std::mutex> lock(state->mutex);
+    state->idle.wait(lock, [this] { return state->jobs.empty() && !state->busy; });
 }
 
 void HttpBackend::SetTimingListener(TimingListener listener) {

@@ -29,7 +29,8 @@ struct LeaderboardRow {
 class HttpBackend : public IBackend {
 public:
     explicit HttpBackend(HttpBackendOptions options);
-    ~HttpBackend() override; // abandons what is in flight without delivering it
+    // Requests already asked still go out, for at most TimeoutSeconds in all; their answers are not delivered.
+    ~HttpBackend() override;
 
     // Empty when `url` may be used as a base address; else why not.
     static std::string CheckBaseUrl(const std::string& url);
@@ -75,6 +76,10 @@ public:
     std::string LoggedInPlayFabId() const;
     // Requests asked and not yet delivered.
     size_t PendingRequests() const;
+    // Blocks until every request asked so far has its answer (or its error, at the latest after the time-out)
+    // ready for the next Pump. Headless runs, whose clock moves with the frames, call it every frame so that
+    // the network seems instant to them and a run stays repeatable.
+    void WaitForAnswers();
 
 private:
     struct State;
