@@ -227,6 +227,7 @@ int main(int argc, char** argv) {
     int threads = options.Threads;
     http.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
     http.set_payload_max_length(options.MaxBody);
+    http.set_tcp_nodelay(true); // small answers must not wait for the peer's delayed acknowledgement
     http.set_keep_alive_max_count(100000);
     http.set_keep_alive_timeout(30);
     http.set_read_timeout(30);

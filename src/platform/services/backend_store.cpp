@@ -263,6 +263,11 @@ StoreResult<T> BackendStore::Run(bool write, const std::function<StoreResult<T>(
         return Refusal(500, "InternalServerError", "The backend's store is unreadable");
     }
     StoreResult<T> result = Refusal(500, "InternalServerError", "The backend could not save");
+    // Writers of this process wait their turn here rather than in SQLite's busy handler, which sleeps in steps
+    // of milliseconds; other processes sharing the file still meet the busy handler.
+    std::unique_lock<std::mutex> writing(writeMutex, std::defer_lock);
+    if (write)
+        writing.lock();
     bool open = false;
     try {
         connection->Execute(write ? "BEGIN IMMEDIATE" : "BEGIN");
@@ -276,6 +281,8 @@ StoreResult<T> BackendStore::Run(bool write, const std::function<StoreResult<T>(
         LogStream::Get().Write(LogLevel::Error, "Backend store " + file + " failed: " + e.what());
         result = Refusal(500, "InternalServerError", "The backend could not save");
     }
+    if (writing.owns_lock())
+        writing.unlock();
     std::lock_guard<std::mutex> lock(mutex);
     if (connection)
         idle.push_back(std::move(connection));

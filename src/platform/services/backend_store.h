@@ -104,7 +104,8 @@ public:
 
 private:
     std::string file;
-    std::mutex mutex;
+    std::mutex mutex; // guards idle
+    std::mutex writeMutex;
     std::vector<std::unique_ptr<Connection>> idle;
 
     // Runs `work` in one transaction on a connection of the pool; commits when it answers a value.
