@@ -1,6 +1,7 @@
 #include "config/data_check.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "config/config.h"
@@ -283,6 +284,48 @@ std::string CheckHandlerData(HandlerType type, const std::string& data, int turr
     }
 }
 
+std::vector<std::string> CheckBundleCircles(std::string_view bundlesSheet) {
+    std::vector<SheetRow<BundleEntry>> rows;
+    try {
+        rows = CSV::LoadSheetRows<BundleEntry>(bundlesSheet, "Bundles");
+    } catch (const std::exception&) {
+        return {}; // loading the sheet reports it already
+    }
+    std::map<std::string, std::vector<std::string>> contents;
+    for (const auto& row : rows)
+        contents[row.Record.BundleId].push_back(row.Record.ItemId);
+    // Whether `from` reaches `target` through bundle contents.
+    auto reaches = [&contents](const std::string& from, const std::string& target) {
+        std::vector<std::string> open{from};
+        std::set<std::string> seen;
+        while (!open.empty()) {
+            std::string id = open.back();
+            open.pop_back();
+            if (id == target)
+                return true;
+            if (!seen.insert(id).second)
+                continue;
+            if (auto found = contents.find(id); found != contents.end())
+                open.insert(open.end(), found->second.begin(), found->second.end());
+        }
+        return false;
+    };
+    std::vector<std::string> problems;
+    for (const auto& row : rows) {
+        const BundleEntry& entry = row.Record;
+        if (entry.ItemId == entry.BundleId)
+            problems.push_back(SheetError("Bundles", row.Row, "ItemId",
+                                          "bundle \"" + entry.BundleId + "\" contains itself")
+                                   .what());
+        else if (reaches(entry.ItemId, entry.BundleId))
+            problems.push_back(SheetError("Bundles", row.Row, "ItemId",
+                                          "bundle \"" + entry.BundleId + "\" contains \"" + entry.ItemId +
+                                              "\", which contains it again")
+                                   .what());
+    }
+    return problems;
+}
+
 std::vector<std::string> CheckContentRules(const GameSettings& settings) {
     return Rules(settings).Run();
 }
@@ -319,6 +362,8 @@ DataCheckResult CheckPackagedData(const std::string& dataDir, const std::vector<
             result.Problems.push_back(line);
     }
     for (std::string& problem : CheckContentRules(settings))
+        result.Problems.push_back(std::move(problem));
+    for (std::string& problem : CheckBundleCircles(config.PackagedSheet("Bundles")))
         result.Problems.push_back(std::move(problem));
 
     for (const NamedDataChecker& checker : extraCheckers) {

@@ -4,6 +4,7 @@
 // files, for one). Every problem is reported, not only the first.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/game_enums.h"
@@ -31,6 +32,9 @@ DataCheckResult CheckPackagedData(const std::string& dataDir, const std::vector<
 // Rules on the loaded tables (Config's) that loading alone does not catch: references between sheets, handler
 // data every grant can parse, enemies for every round, and the like.
 std::vector<std::string> CheckContentRules(const GameSettings& settings);
+
+// One problem per "Bundles" row that closes a circle: a bundle that contains itself, directly or through others.
+std::vector<std::string> CheckBundleCircles(std::string_view bundlesSheet);
 
 // Whether the game has a handler of its own for items of that kind (other kinds need one set up in the scene).
 bool HasCodeHandler(HandlerType type);
