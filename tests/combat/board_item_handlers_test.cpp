@@ -1,7 +1,7 @@
 #include "combat/board_item_handlers.h"
 
-#include "combat/board_weapons.h"
 #include "combat/area_weapons.h"
+#include "combat/board_weapons.h"
 #include "combat_fixture.h"
 
 namespace quorrel::testing {
@@ -60,8 +60,7 @@ TEST_F(BoardItemHandlersTest, RelativeTowersQueueBoxesFromTheBestTurret) {
         const char* label;
     };
     const std::vector<Case> cases = {
-        {"2:3", true, {6, 6, 6}, "Level 7 x3"},
-        {"8:1", true, {9}, "Level 10 x1"},    // capped at the last level
+        {"2:3", true, {6, 6, 6}, "Level 7 x3"}, {"8:1", true, {9}, "Level 10 x1"}, // capped at the last level
         {"-8:2", true, {0, 0}, "Level 1 x2"}, // a negative offset starts at the first level
         {"x:2", false, {}, "Level 1 x0"},     // data that does not parse grants nothing and says so
         {"2", false, {}, "Level 1 x0"},
@@ -103,8 +102,8 @@ TEST_F(BoardItemHandlersTest, ExplicitModifiersApplyUnderTheProductIdAndExtend) 
         const char* data;
         std::optional<std::string> label;
     };
-    for (const Label& c : {Label{"DAMAGE:600:2", "2x"}, Label{"SHOP_PRICE_MODIFIER:-1:0.8", "80%"},
-                           Label{"MONEY:60:1", "100%"}})
+    for (const Label& c :
+         {Label{"DAMAGE:600:2", "2x"}, Label{"SHOP_PRICE_MODIFIER:-1:0.8", "80%"}, Label{"MONEY:60:1", "100%"}})
         EXPECT_EQ(handler.DynamicLabel(c.data, "x"), c.label) << c.data;
 
     struct Bad {
