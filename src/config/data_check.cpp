@@ -314,9 +314,8 @@ std::vector<std::string> CheckBundleCircles(std::string_view bundlesSheet) {
     for (const auto& row : rows) {
         const BundleEntry& entry = row.Record;
         if (entry.ItemId == entry.BundleId)
-            problems.push_back(SheetError("Bundles", row.Row, "ItemId",
-                                          "bundle \"" + entry.BundleId + "\" contains itself")
-                                   .what());
+            problems.push_back(
+                SheetError("Bundles", row.Row, "ItemId", "bundle \"" + entry.BundleId + "\" contains itself").what());
         else if (reaches(entry.ItemId, entry.BundleId))
             problems.push_back(SheetError("Bundles", row.Row, "ItemId",
                                           "bundle \"" + entry.BundleId + "\" contains \"" + entry.ItemId +
