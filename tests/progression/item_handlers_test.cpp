@@ -105,7 +105,7 @@ TEST_F(ItemHandlersTest, StartingABoostOfARunningStatReplacesIt) {
     EXPECT_EQ(Player::GlobalData.ActiveBoosts.size(), 2u);
     EXPECT_EQ(Events("boost-used"), 2);
     ASSERT_EQ(Events("boost-overidden"), 1);
-    const auto& replaced = VxAnalytics::Recorded().back().Parameters;
+    const AnalyticsParameters replaced = VxAnalytics::Recorded().back().Parameters;
     EXPECT_EQ(replaced.at("old-boost-id"), "boost_damage");
     EXPECT_EQ(replaced.at("new-boost-type"), "DAMAGE");
     EXPECT_EQ(replaced.at("new-boost-duration"), "3600");
