@@ -229,7 +229,9 @@ void GameLifeCycle::FadeOverlay(float to) {
     fade.Kill();
     fade = Tweens::To([this] { return LoadingGroup.Alpha; }, [this](float a) { LoadingGroup.Alpha = a; }, to,
                       FadeSeconds)
-               .SetTarget(&LoadingGroup);
+               .SetTarget(&LoadingGroup)
+               // Real time: a switch asked for from an open window (the world map) runs while the game is paused.
+               .SetUpdate(true);
 }
 
 Routine GameLifeCycle::WaitForTrue(std::function<bool()> check, std::string eventName) {

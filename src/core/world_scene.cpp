@@ -18,6 +18,7 @@
 #include "core/game_animations.h"
 #include "core/game_hooks.h"
 #include "core/interface_hooks.h"
+#include "core/worlds_setup.h"
 #include "persistence/player_login.h"
 #include "platform/object_pool.h"
 #include "progression/item_handlers.h"
@@ -90,6 +91,7 @@ void BuildWorldScene(Scene& scene) {
     Node* interface = scene.CreateNode("Interface");
     BuildInterface(*interface);
     BuildTutorial(*interface);
+    BuildWorldsScene(*root, *interface);
 }
 
 void InstallWorldSystems(const std::string& dataDir) {
@@ -114,6 +116,7 @@ void InstallWorldSystems(const std::string& dataDir) {
     };
     // Last, so the interface's windows take over the board's plain pause for its windows.
     InstallInterface();
+    InstallWorlds();
 }
 
 } // namespace quorrel

@@ -1,5 +1,7 @@
 #include "progression/stat_processors.h"
 
+#include <algorithm>
+
 #include "config/definitions.h"
 #include "foundation/vx_time.h"
 #include "progression/player.h"
@@ -11,7 +13,8 @@ float PrestigeBonusFactor(float startValue, int purchased) {
     if (startValue > 1.0f) {
         return 1.0f + (startValue - 1.0f) * count;
     }
-    return 1.0f - (1.0f - startValue) * count;
+    // Past 1/(1-StartValue) purchases a shrinking bonus would turn prices or damage negative.
+    return std::max(MinPrestigeFactor, 1.0f - (1.0f - startValue) * count);
 }
 
 double ProcessPrestigeBonuses(const std::vector<PrestigeBonus>& bonuses, Stat stat, double value) {

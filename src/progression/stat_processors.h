@@ -8,7 +8,11 @@ namespace quorrel {
 
 struct PrestigeBonus;
 
-// In single precision: bonuses above 1 grow linearly with purchases, bonuses below 1 shrink linearly.
+// The smallest factor a shrinking prestige bonus reaches.
+inline constexpr float MinPrestigeFactor = 0.01f;
+
+// In single precision: bonuses above 1 grow linearly with purchases, bonuses below 1 shrink linearly down to
+// MinPrestigeFactor.
 float PrestigeBonusFactor(float startValue, int purchased);
 
 // Multiplies by the factor of every bought bonus of the stat.

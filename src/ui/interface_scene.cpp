@@ -12,12 +12,15 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "progression/level_up_screen.h"
+#include "ui/event_windows.h"
 #include "ui/feedback_effects.h"
 #include "ui/game_ui.h"
 #include "ui/game_windows.h"
+#include "ui/prestige_windows.h"
 #include "ui/tutorial_pointers.h"
 #include "ui/ui_kit.h"
 #include "ui/vx_button.h"
+#include "ui/window_frame.h"
 #include "ui/window_manager.h"
 #include "ui/world_looks.h"
 
@@ -95,40 +98,6 @@ VxButton* SideButton(Node* parent, const std::string& name, Vector2 anchor, Vect
     button->PressType = ButtonPressType::Scale;
     button->Pressiness = 0.92f;
     return button;
-}
-
-// Window skeleton: a dimmed background that closes it, a panel, a title and a close button.
-struct WindowFrame {
-    Node* Root = nullptr;
-    Node* Panel = nullptr;
-};
-
-template <class W>
-W* MakeWindow(Canvas* canvas, const std::string& name, Vector2 panelSize, const std::string& title, WindowFrame& frame,
-              bool closeButton = true) {
-    Node* root = Stretched(canvas->GetNode(), name);
-    auto* group = root->AddComponent<CanvasGroup>();
-    auto* window = root->AddComponent<W>();
-    window->Group = group;
-    Image* dim = Stretched(root, "Dim")->AddComponent<Image>();
-    dim->Colour = {0.02f, 0.03f, 0.05f, 0.72f};
-    auto* dimButton = dim->GetNode()->AddComponent<VxButton>();
-    dimButton->Transition = ButtonTransition::None;
-    dimButton->Pressiness = 0;
-    window->BackgroundButton = dimButton;
-    Image* panel = Picture(root, "Panel", "Panel", Palette::WindowPanel, Centre, {0, 0}, panelSize, true);
-    frame.Root = root;
-    frame.Panel = panel->GetNode();
-    if (!title.empty())
-        Label(frame.Panel, "Title", title, 44, Palette::Gold, Top, {0, -50}, {panelSize.x - 140, 70});
-    if (closeButton) {
-        VxButton* close = MakeButton(frame.Panel, "CloseButton", TopRight, {-42, -42}, {64, 64}, "Circle",
-                                     Palette::Vermillion, "Close");
-        close->PressType = ButtonPressType::Scale;
-        close->Pressiness = 0.9f;
-        window->CloseButton = close;
-    }
-    return window;
 }
 
 void BuildTopBar(GameUI& ui, Node* root) {
@@ -385,6 +354,8 @@ void BuildWindows(Node* interfaceRoot) {
     BuildNewItemWindow(b);
     BuildLevelUpWindow(b);
     BuildDialogWindow(b);
+    BuildPrestigeWindows(a, b);
+    BuildEventWindows(a);
     for (Canvas* canvas : {a, b})
         for (Node* child : canvas->GetNode()->Children())
             if (auto* window = child->GetComponent<Window>())

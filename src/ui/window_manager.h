@@ -36,6 +36,11 @@ public:
         Vx::Assert(it != TypeToWindowMapping.end(), "Failed to find window of type " + ReadableTypeName(typeid(T)));
         return static_cast<T*>(it->second);
     }
+    // The window of that type; null when the scene has none.
+    template <class T> T* TryGetWindow() const {
+        auto it = TypeToWindowMapping.find(std::type_index(typeid(T)));
+        return it == TypeToWindowMapping.end() ? nullptr : static_cast<T*>(it->second);
+    }
     template <class T> T* ShowWindow() {
         T* window = GetWindow<T>();
         ShowWindow(window);

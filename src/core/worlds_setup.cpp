@@ -1,0 +1,119 @@
+#include "core/worlds_setup.h"
+
+#include <memory>
+
+#include "combat/enemies.h"
+#include "combat/round_tracking.h"
+#include "config/config.h"
+#include "core/game.h"
+#include "core/game_hooks.h"
+#include "core/game_life_cycle.h"
+#include "progression/modifiers.h"
+#include "progression/player.h"
+#include "progression/prestige.h"
+#include "progression/timed_events.h"
+#include "progression/world_travel.h"
+#include "tutorial/lead_tutorial.h"
+#include "ui/game_ui.h"
+#include "ui/prestige_windows.h"
+#include "ui/window_manager.h"
+#include "worldmap/world_map.h"
+
+namespace quorrel {
+
+namespace {
+
+// A prestige resets the world through the lifecycle.
+class GamePrestige : public PrestigeOutlet {
+public:
+    int RoundLevel() override {
+        Enemies* enemies = Enemies::TryInstance();
+        return enemies ? enemies->RoundLevel() : PrestigeOutlet::RoundLevel();
+    }
+    void SaveRoundResults() override {
+        RoundTracking* tracking = RoundTracking::TryInstance();
+        if (tracking && tracking->SwitchedOn())
+            tracking->WriteResults();
+    }
+    void Reset(double tokens) override { GameLifeCycle::Instance()->Prestige(tokens); }
+};
+
+// The map and the events travel through the game controller's save and the lifecycle's switch.
+class GameWorldTravel : public WorldTravel {
+public:
+    void SaveGame() override {
+        if (Game* game = Game::TryInstance())
+            game->DoGlobalSave();
+    }
+    bool SwitchToWorld(const std::string& worldId) override {
+        GameLifeCycle* lifeCycle = GameLifeCycle::TryInstance();
+        if (!lifeCycle || lifeCycle->IsSwitching)
+            return false;
+        lifeCycle->SwitchToWorld(worldId, false);
+        return true;
+    }
+    std::string CurrentWorldId() override {
+        Game* game = Game::TryInstance();
+        return game && game->CurrentWorld ? game->CurrentWorld->Id : Player::WorldId;
+    }
+};
+
+} // namespace
+
+void BuildWorldsScene(Node& gameRoot, Node& interfaceRoot) {
+    gameRoot.AddComponent<Prestige>();
+    gameRoot.AddComponent<Events>();
+    if (Node* windows = interfaceRoot.Find("Windows"))
+        if (auto* manager = windows->GetComponent<WindowManager>())
+            BuildWorldMap(*manager);
+}
+
+void InstallWorlds() {
+    PrestigeOutlet::SetCurrent(std::make_shared<GamePrestige>());
+    WorldTravel::SetCurrent(std::make_shared<GameWorldTravel>());
+    PrestigeTokenHandler::Provide();
+
+    GameHooks& hooks = GameHooks::Get();
+    hooks.InitializePrestige = [] {
+        if (Prestige* prestige = Prestige::TryInstance())
+            prestige->Initialize(Modifiers::TryInstance());
+    };
+    hooks.PrestigeBeforeSave = [] {
+        if (Prestige* prestige = Prestige::TryInstance(); prestige && prestige->AvailableBonuses)
+            prestige->OnBeforeSave();
+    };
+    hooks.InitializeEvents = [] {
+        Events* events = Events::TryInstance();
+        Enemies* enemies = Enemies::TryInstance();
+        GameLifeCycle* lifeCycle = GameLifeCycle::TryInstance();
+        if (events && enemies && lifeCycle)
+            events->Initialize(enemies->OnRoundEnd, enemies, lifeCycle->OnWorldSwitched, lifeCycle);
+    };
+    hooks.UpdateEvents = [] {
+        if (Events* events = Events::TryInstance())
+            events->UpdateEvents();
+    };
+    hooks.UnlockWorldButton = [] {
+        GameUI* ui = GameUI::TryInstance();
+        LeadTutorial* lead = LeadTutorial::TryInstance();
+        if (ui && lead)
+            lead->UnlockButton(ui->WorldButtonRoot);
+    };
+    hooks.EarnPrestigeTokens = [](double tokens, bool silent) {
+        if (Prestige* prestige = Prestige::TryInstance())
+            prestige->EarnPrestigeTokens(tokens, silent);
+    };
+    hooks.ShowPrestigeScreen = [](double tokens) {
+        WindowManager* manager = WindowManager::TryInstance();
+        if (auto* screen = manager ? manager->TryGetWindow<PrestigeScreenWindow>() : nullptr)
+            screen->DoAnimation(tokens);
+    };
+    hooks.StartPrestigeNonstop = [](int spawnCount) {
+        if (Enemies* enemies = Enemies::TryInstance())
+            enemies->StartPrestigeNonstop(spawnCount);
+        if (GameUI* ui = GameUI::TryInstance())
+            ui->SetNonStopUi(false);
+    };
+}
+
+} // namespace quorrel
