@@ -11,13 +11,23 @@
 
 namespace quorrel::CombatContext {
 
+namespace {
+// World() is asked many times a frame: the lookup is kept until the world record (set with the world id) or the
+// table changes.
+const PlayerWorldData* cachedRecord = nullptr;
+const WorldDefinition* cached = nullptr;
+const WorldDefinition* cachedTable = nullptr;
+size_t cachedTableSize = 0;
+} // namespace
+
+void ForgetWorld() {
+    cachedRecord = nullptr;
+    cached = nullptr;
+    cachedTable = nullptr;
+    cachedTableSize = 0;
+}
+
 const WorldDefinition& World() {
-    // Asked many times a frame: the lookup is kept until the world record (set with the world id) or the table
-    // changes.
-    static const PlayerWorldData* cachedRecord = nullptr;
-    static const WorldDefinition* cached = nullptr;
-    static const WorldDefinition* cachedTable = nullptr;
-    static size_t cachedTableSize = 0;
     const PlayerWorldData* record = Player::WorldData.get();
     if (!cached || record != cachedRecord || Config::Worlds.data() != cachedTable ||
         Config::Worlds.size() != cachedTableSize) {

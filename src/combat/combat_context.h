@@ -14,6 +14,8 @@ namespace CombatContext {
 
 // The world of the current world record; asserts "world != null" when the configuration does not know it.
 const WorldDefinition& World();
+// Drops the kept lookup of World(): a new table or record may reuse the old one's memory.
+void ForgetWorld();
 const GameSettings& Settings();
 // ProcessStat of the world scene's registry; the value unchanged when there is none.
 double ProcessStat(Stat stat, double value);

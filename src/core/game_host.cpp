@@ -1,6 +1,7 @@
 #include "core/game_host.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "board/game_board.h"
 #include "board/ground_tile.h"
@@ -8,8 +9,8 @@
 #include "config/game_settings_loader.h"
 #include "core/game.h"
 #include "core/game_animations.h"
-#include "core/game_hooks.h"
 #include "core/game_life_cycle.h"
+#include "core/process_state.h"
 #include "core/world_scene.h"
 #include "foundation/random.h"
 #include "foundation/vx.h"
@@ -118,18 +119,20 @@ GameHost::GameHost(GameOptions o) : options(std::move(o)) {
 }
 
 GameHost::~GameHost() {
+    // A host that never booted, or whose Boot was refused, installed nothing: what runs belongs to another game.
+    if (!booted)
+        return;
     engine.reset();
     delete startupObjects;
     startupObjects = nullptr;
-    Services::Reset();
-    GameHooks::Reset();
-    Autoplayer::SceneData = AutoplayerSettings{};
-    GameSettings::SetOverrides({});
-    if (clock)
-        VxTime::SetClock(nullptr);
+    ResetProcessState();
 }
 
 void GameHost::Boot() {
+    // Checked before anything is installed: a refused second game must leave the running one as it was.
+    if (booted || Engine::TryCurrent())
+        throw std::logic_error("Only one Engine may exist at a time");
+    booted = true;
     fs::create_directories(options.SaveDir);
     if (options.SimulatedClock) {
         clock = std::make_shared<ManualClock>(options.StartTime > 0 ? options.StartTime : SystemClock().UtcSecondsNow());

@@ -47,6 +47,7 @@ public:
     GameHost& operator=(const GameHost&) = delete;
 
     // Installs stores, services and scenes and loads the start-up scene; the first frames then run start-up.
+    // Throws std::logic_error, touching nothing, while another engine exists (one game per process).
     void Boot();
     // One frame at the fixed step 1/TargetFrameRate.
     void Step();
@@ -72,6 +73,7 @@ private:
     std::shared_ptr<HttpBackend> httpBackend;
     int64_t frames = 0;
     bool quit = false;
+    bool booted = false;
 };
 
 // The address a --backend option names: "title" for the build's hosted backend (BackendUrl of data/build.json

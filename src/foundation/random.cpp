@@ -11,9 +11,19 @@ VxRandom& VxRandom::Game() {
     return random;
 }
 
+namespace {
+constexpr uint64_t CosmeticSeed = 0x2545f4914f6cdd1dULL;
+constexpr uint64_t CosmeticStream = 0x9e3779b97f4a7c15ULL;
+} // namespace
+
 VxRandom& VxRandom::Cosmetic() {
-    static VxRandom random(0x2545f4914f6cdd1dULL, 0x9e3779b97f4a7c15ULL);
+    static VxRandom random(CosmeticSeed, CosmeticStream);
     return random;
+}
+
+void VxRandom::ResetSources() {
+    Game() = VxRandom(DefaultSeed, DefaultStream);
+    Cosmetic() = VxRandom(CosmeticSeed, CosmeticStream);
 }
 
 void VxRandom::Seed(uint64_t seed) {

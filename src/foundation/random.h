@@ -19,6 +19,8 @@ public:
 
     static VxRandom& Game();
     static VxRandom& Cosmetic();
+    // Both sources back at their seeds of a fresh start.
+    static void ResetSources();
 
     void Seed(uint64_t seed);
 

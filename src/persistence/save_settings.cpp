@@ -41,4 +41,8 @@ void SaveSettings::SetCurrent(SaveSettings settings) {
     Installed() = std::make_unique<SaveSettings>(std::move(settings));
 }
 
+void SaveSettings::Reset() {
+    Installed().reset();
+}
+
 } // namespace quorrel

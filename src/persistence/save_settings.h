@@ -23,6 +23,8 @@ struct SaveSettings {
     // What the running game uses: whatever SetCurrent installed, else read once from the build's data folder.
     static const SaveSettings& Current();
     static void SetCurrent(SaveSettings settings);
+    // Forgets what SetCurrent installed; the next Current() reads the build's data folder again.
+    static void Reset();
 };
 
 } // namespace quorrel

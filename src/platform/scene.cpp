@@ -101,6 +101,10 @@ bool SceneManager::IsRegistered(const std::string& name) {
     return Builders().count(name) > 0;
 }
 
+void SceneManager::ClearRegistered() {
+    Builders().clear();
+}
+
 Scene* SceneManager::LoadSceneAdditive(const std::string& name) {
     EngineState& s = State();
     if (Scene* loaded = GetSceneByName(name)) {

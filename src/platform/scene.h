@@ -56,6 +56,8 @@ public:
     // Registered once per name; a second registration replaces the builder.
     static void RegisterScene(const std::string& name, Builder builder);
     static bool IsRegistered(const std::string& name);
+    // Forgets every registered builder; loaded scenes stay.
+    static void ClearRegistered();
 
     // Builds the registered scene now; the first loaded scene becomes the active one. Logs an error and
     // returns null for an unknown name; a scene already loaded is not built twice (error, returns it).

@@ -167,7 +167,7 @@ TEST_F(AnalyticsTest, RoundTrackerWritesOneLinePerFinishedRound) {
     std::ifstream in(folder / "Rounds-P2.csv");
     std::stringstream text;
     text << in.rdbuf();
-    std::ifstream golden(std::filesystem::path(__FILE__).parent_path() / "rounds_golden.csv");
+    std::ifstream golden(std::filesystem::path(QUORREL_SOURCE_DIR) / "tests/analytics/rounds_golden.csv");
     std::stringstream expected;
     expected << golden.rdbuf();
     EXPECT_EQ(text.str(), expected.str());

@@ -1,0 +1,123 @@
+#include "core/process_state.h"
+
+#include "analytics/vx_analytics.h"
+#include "board/board_combat.h"
+#include "board/board_hooks.h"
+#include "board/board_templates.h"
+#include "board/map_data.h"
+#include "combat/analytics_state.h"
+#include "combat/combat_context.h"
+#include "combat/enemies.h"
+#include "combat/round_tracking.h"
+#include "combat/turret_shop.h"
+#include "config/config.h"
+#include "config/game_settings.h"
+#include "core/game_hooks.h"
+#include "foundation/random.h"
+#include "foundation/vx_time.h"
+#include "outlets/combat_outlets.h"
+#include "persistence/player_save.h"
+#include "persistence/save_settings.h"
+#include "platform/audio/audio_device.h"
+#include "platform/device_info.h"
+#include "platform/frame_time.h"
+#include "platform/input.h"
+#include "platform/key_value_store.h"
+#include "platform/scene.h"
+#include "platform/screen.h"
+#include "platform/services/services.h"
+#include "platform/templates.h"
+#include "platform/tween/tween_manager.h"
+#include "platform/ui/event_system.h"
+#include "progression/modifiers.h"
+#include "progression/player.h"
+#include "progression/reward_handlers.h"
+#include "sim/autoplayer.h"
+#include "ui/feedback_effects.h"
+#include "ui/game_ui.h"
+#include "ui/vx_button.h"
+
+namespace quorrel {
+
+// The one list of process-wide state. Whoever adds state that outlives a scene (a static table, an installed
+// outlet or service, a registry filled at boot, a cache) adds its reset here, in its folder's group; the test
+// suite runs every test after this reset and also runs the whole test binary in one process, which shows a
+// forgotten entry as a test that passes alone but fails after another.
+//
+// Left out on purpose: the log stream and its subscribers (the log, not game state), the player store that the
+// save code installs once for the process, counters and constant caches (protected-value masks, change
+// counters, enum name tables), and the window driver's installs (audio device, video), which the driver owns.
+void ResetProcessState() {
+    // foundation: the clock every wall-time reading uses, and the random sources.
+    VxTime::SetClock(nullptr);
+    VxRandom::ResetSources();
+
+    // platform: frame clocks, input, screen, pointer events, tweens, templates, scene builders, device, stores
+    // and the outside services.
+    Time::SetTimeScale(1);
+    Time::SetTargetFrameRate(Time::DefaultFrameRate);
+    Input::Reset();
+    Screen::Reset();
+    EventSystem::Get().Reset();
+    TweenManager::Get().Clear();
+    Audio::Headless().Clear();
+    Templates::Clear();
+    SceneManager::ClearRegistered();
+    DeviceInfo::Reset();
+    KeyValueStore::SetCurrent(nullptr);
+    Services::Reset();
+
+    // config: the definition tables, the sheets' texts and the settings record.
+    Config::ResetTables();
+    Config::Instance() = Config{};
+    GameSettings::SetInstance(GameSettings{});
+    GameSettings::SetOverrides({});
+
+    // outlets: back to the null objects.
+    FeedbackOutlet::SetCurrent(nullptr);
+    AdOutlet::SetCurrent(nullptr);
+
+    // analytics: the event receiver, the state filler and the recorded events.
+    VxAnalytics::SetSink(nullptr);
+    VxAnalytics::SetStateFiller(nullptr);
+    VxAnalytics::ClearRecorded();
+
+    // progression: the player's records (with their hooks), modifier hooks, reward providers and announcer.
+    Player::Reset();
+    Modifiers::Hooks() = ModifierHooks{};
+    RewardHandlers::ResetProviders();
+    IRewardAnnouncer::Install(nullptr);
+
+    // persistence: the save store and its settings.
+    PlayerSave::SetCurrent(nullptr);
+    SaveSettings::Reset();
+
+    // board: hooks, map hooks, the map cache and the turrets' battle factory.
+    BoardHooks::Reset();
+    BoardTemplates::ClearMapHooks();
+    MapFiles::ClearCache();
+    MergerCombat::Factory() = nullptr;
+
+    // combat: switches the tools set, the kept world lookup and the calls the interface supplies.
+    Enemies::AutoplayerEnabled = nullptr;
+    RoundTracking::Enabled = false;
+    RoundTracking::OutputFolder.clear();
+    AudioAnalytic::QueryVolume = nullptr;
+    AudioAnalytic::IsAndroid = false;
+    AnalyticsState::PlayFabId = nullptr;
+    TurretShop::WindowShown = nullptr;
+    CombatContext::ForgetWorld();
+
+    // ui: the interface's hooks and a pending forced press.
+    GameUI::Hooks() = GameUiHooks{};
+    MessagePopup::ShowingAd = nullptr;
+    VxButton::ForcePress = {};
+
+    // sim: what the tools asked the autoplayer to do.
+    Autoplayer::SceneData = AutoplayerSettings{};
+
+    // core: the game controller's hooks.
+    GameHooks::Reset();
+}
+
+} // namespace quorrel
