@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "persistence/crypto.h"
+#include "platform/services/http_backend.h"
 #include "platform/services/local_social.h"
 #include "platform/services/packaged_title.h"
 
@@ -15,6 +16,7 @@ using nlohmann::json;
 constexpr size_t MaxKeysPerCall = 100;
 constexpr size_t MaxKeyLength = 256;
 constexpr int MaxLeaderboardRows = 100;
+constexpr int MaxRequestDepth = 32;
 
 // A request member of the wrong kind; answered with InvalidParams naming it.
 struct BadField : std::runtime_error {
@@ -174,6 +176,9 @@ Reply Api::Handle(const std::string& call, const std::string& ticket, const std:
     auto handler = handlers.find(call);
     if (handler == handlers.end())
         return ErrorReply(404, "APINotFound", "This server does not answer " + call.substr(0, 64));
+    if (JsonNestsDeeperThan(body, MaxRequestDepth))
+        return ErrorReply(400, "InvalidParams",
+                          "The request nests deeper than " + std::to_string(MaxRequestDepth) + " levels");
     json request = json::parse(body, nullptr, false);
     if (request.is_discarded() || !request.is_object())
         return ErrorReply(400, "InvalidParams", "The request body is not a JSON object");

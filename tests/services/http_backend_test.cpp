@@ -366,6 +366,10 @@ TEST(HttpBackend, BadRequestsAreRefusedWithTheErrorFormAndChangeNothing) {
         {"wrong ticket", "UpdateUserData", R"({"Data": {"k": "x"}})", stale, 401, "NotAuthenticated"},
         {"another player's id", "GetUserData", json{{"PlayFabId", idB}}.dump(), ticketA, 403, "NotAuthorized"},
         {"unknown call", "DeleteEverything", "{}", ticketA, 404, "APINotFound"},
+        {"nested too deeply", "LoginWithAndroidDeviceID",
+         R"({"TitleId": "Q0RL7", "AndroidDeviceId": "c", "InfoRequestParameters": )" + std::string(100000, '[') +
+             std::string(100000, ']') + "}",
+         "", 400, "InvalidParams"},
         {"another title", "LoginWithAndroidDeviceID", R"({"TitleId": "OTHER", "AndroidDeviceId": "c"})", "", 400,
          "InvalidTitleId"},
     };

@@ -22,6 +22,7 @@ namespace {
 using nlohmann::json;
 
 constexpr size_t MaxAnswerBytes = 16 << 20;
+constexpr int MaxAnswerDepth = 64;
 
 void Log(LogLevel level, const std::string& text) {
     LogStream::Get().Write(level, text);
@@ -115,6 +116,10 @@ int CheckAbandoned(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 // What an answer's text means: the data of a success, else the error it carries or names.
 Reply ReadAnswer(long httpCode, const std::string& text) {
     Reply reply;
+    if (JsonNestsDeeperThan(text, MaxAnswerDepth)) {
+        reply.Error = MakeError(int(httpCode), "BadResponse", "The backend's answer nests too deeply");
+        return reply;
+    }
     json answer = json::parse(text, nullptr, false);
     if (answer.is_discarded() || !answer.is_object()) {
         reply.Error = MakeError(int(httpCode), "BadResponse",
@@ -141,6 +146,28 @@ Reply ReadAnswer(long httpCode, const std::string& text) {
 }
 
 } // namespace
+
+bool JsonNestsDeeperThan(std::string_view text, int depth) {
+    int level = 0;
+    bool inText = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inText) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++level > depth)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --level;
+        }
+    }
+    return false;
+}
 
 struct HttpBackend::State {
     struct Job {

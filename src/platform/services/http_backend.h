@@ -7,10 +7,15 @@
 // localhost, [::1]), where the development server runs. The session ticket is never logged.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/services/backend.h"
 
 namespace quorrel {
+
+// Whether the JSON text nests arrays and objects deeper than `depth`. Copying or freeing such a document
+// recurses once per level, so texts from outside are checked before they are parsed.
+bool JsonNestsDeeperThan(std::string_view text, int depth);
 
 struct HttpBackendOptions {
     std::string BaseUrl;        // for example "https://<title>.<backend host>" or "http://127.0.0.1:8080"
