@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "foundation/log_stream.h"
 #include "headless_game.h"
+#include "time_away_run.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ int RunPlay(const std::vector<std::string>& argv) {
     bool verbose = args.Flag("--verbose");
     int64_t frames = args.Integer("--frames", 600);
     const double minutes = args.Real("--minutes", -1);
+    const int64_t away = args.Integer("--away", -1);
     cli::HeadlessSetup setup = cli::ReadGameFlags(args);
     args.Rest();
     if (!headless) {
@@ -32,10 +34,16 @@ int RunPlay(const std::vector<std::string>& argv) {
         std::fprintf(stderr, "quorrel-cli play: start-up failed: %s\n", error.c_str());
         return 1;
     }
+    nlohmann::json awayResult;
+    if (away >= 0)
+        awayResult = LeaveAndComeBack(*game.Host(), double(away));
     for (int64_t i = 0; i < frames; ++i)
         game.Step();
     game.Quit();
-    std::printf("%s\n", game.Status().dump().c_str());
+    nlohmann::json status = game.Status();
+    if (away >= 0)
+        status["away"] = awayResult;
+    std::printf("%s\n", status.dump().c_str());
     return 0;
 }
 
@@ -43,13 +51,15 @@ const quorrel::cli::CliCommand playCommand{
     "play",
     "play --headless [--frames N | --minutes M] [--seed S] [--save-dir DIR] [--data-dir DIR] [--offline]\n"
     "                          [--verbose] [--test-player | --autoplay] [--world W] [--start-time T]\n"
-    "                          [--set Setting=Value]... [--backend URL]\n"
+    "                          [--set Setting=Value]... [--backend URL] [--away SECONDS]\n"
     "                          run the game without a window and print its state as JSON; with --test-player\n"
     "                          a scripted player, with --autoplay the game's autoplayer plays after start-up\n"
     "                          (a new player from the end of the opening tutorial) and the summary tells its\n"
     "                          rounds won and lost; --set changes a setting for this run only; --backend plays\n"
     "                          against the online backend over HTTP (http://127.0.0.1:PORT for quorrel-server,\n"
-    "                          or \"title\" for the build's hosted backend)",
+    "                          or \"title\" for the build's hosted backend); with --away the player leaves for\n"
+    "                          SECONDS of the game's clock after start-up and comes back, and \"away\" tells\n"
+    "                          what the return paid",
     RunPlay};
 
 } // namespace

@@ -48,6 +48,7 @@ public:
     int64_t StartupFrames() const { return startupFrames; }
     int64_t PlayedFrames() const { return playedFrames; }
     bool Autoplay() const { return setup.Options.Autoplayer.SwitchedOn; }
+    GameHost* Host() const { return host.get(); }
 
 private:
     HeadlessSetup setup;

@@ -17,6 +17,8 @@
 #include "progression/modifiers.h"
 #include "progression/player.h"
 #include "progression/reward_handlers.h"
+#include "sim/idle_earnings.h"
+#include "sim/simulator.h"
 
 namespace quorrel {
 
@@ -95,8 +97,7 @@ void Game::Initialize(const std::string& world, bool isStartup) {
     if (GameSettings::Instance().EventsEnabled)
         hooks.Run(hooks.InitializeEvents);
 
-    if (hooks.CheckIdleEarnings)
-        hooks.CheckIdleEarnings(GameSettings::Instance().EnableIdleProgress, TimeSinceLastPlay);
+    TimeAway::CheckEarnings(true, TimeSinceLastPlay);
 
     if (global.TutorialCompleted) {
         hooks.Run(hooks.ForceOpenChangeLog);
@@ -227,50 +228,57 @@ void Game::DoGlobalSave() {
     auto& hooks = GameHooks::Get();
     hooks.Run(hooks.PrestigeBeforeSave);
     hooks.Run(hooks.BoardBeforeSave);
-    hooks.Run(hooks.SimulatorSave);
+    Simulator::Save();
     Player::Save();
 }
 
 void Game::OnApplicationPause(bool paused) {
     if (!initted)
         return;
-    auto& hooks = GameHooks::Get();
     if (paused) {
         MultiTaskTime = LocalDateTime::Now();
+        // Time away starts now: boosts that run out while away must not count in the simulation.
+        SimulatedModifiers::Instance().TakeSnapshot();
         DoGlobalSave();
         ScheduleReminderNotifications();
         return;
     }
     float away = float(LocalDateTime::Now().ToUtcSeconds() - MultiTaskTime.ToUtcSeconds());
-    if (hooks.CheckIdleEarnings)
-        hooks.CheckIdleEarnings(GameSettings::Instance().EnableIdleProgress, away);
+    TimeAway::CheckEarnings(true, away);
+}
+
+std::vector<LocalNotification> Game::ReminderNotifications(double earnings12Hours, double earnings36Hours,
+                                                           const std::optional<OfflineRun>& away) {
+    auto money = [](double amount) { return Vx::FormatDouble(amount, 4, 2); };
+    std::vector<LocalNotification> reminders = {
+        {1, 43200, "\U0001F4B0 Idle Earnings \U0001F4B0",
+         "You've earned $" + money(earnings12Hours) + " while you were away! Log in now to collect it!"},
+        {2, 129600, "\U0001F911 Rags to Riches \U0001F4B8",
+         "You've earned $" + money(earnings36Hours) + " while you were away! Collect it now!"},
+        {3, 604800, "\U0001F494 You're being overwhelmed!",
+         "Your enemy is getting the better of you! Come show them who's boss! \U0001F4AA"}};
+    if (!away)
+        return reminders;
+    if (away->ReachedBoss) {
+        reminders.push_back({7, ReminderSimulationSeconds, "\u2620\uFE0F You've reached a BOSS! \u2620\uFE0F",
+                             "Come back and defeat the Boss to continue progressing"});
+    } else if (away->WavesBeaten > 0) {
+        reminders.push_back({7, ReminderSimulationSeconds, "You're Crushing it! \U0001F525",
+                             "\U0001F914 Are you a pro player? Cause you just defeated " +
+                                 std::to_string(away->WavesBeaten) + (away->WavesBeaten == 1 ? " wave" : " waves") +
+                                 " while away..."});
+    }
+    return reminders;
 }
 
 void Game::ScheduleReminderNotifications() {
-    auto& notifications = Services::Notifications();
-    auto& hooks = GameHooks::Get();
-    auto earnings = [&hooks](float seconds) {
-        double money = hooks.CalculateIdleEarnings ? hooks.CalculateIdleEarnings(seconds) : 0.0;
-        return Vx::FormatDouble(money, 4, 2);
-    };
-    notifications.Schedule({1, 43200, "\U0001F4B0 Idle Earnings \U0001F4B0",
-                            "You've earned $" + earnings(43200) + " while you were away! Log in now to collect it!"});
-    notifications.Schedule({2, 129600, "\U0001F911 Rags to Riches \U0001F4B8",
-                            "You've earned $" + earnings(129600) + " while you were away! Collect it now!"});
-    notifications.Schedule({3, 604800, "\U0001F494 You're being overwhelmed!",
-                            "Your enemy is getting the better of you! Come show them who's boss! \U0001F4AA"});
-    if (!GameSettings::Instance().EnableIdleProgress || !hooks.SimulateAway)
-        return;
-    OfflineRun run = hooks.SimulateAway(ReminderSimulationSeconds);
-    if (run.ReachedBoss) {
-        notifications.Schedule({7, ReminderSimulationSeconds, "\u2620\uFE0F You've reached a BOSS! \u2620\uFE0F",
-                                "Come back and defeat the Boss to continue progressing"});
-    } else if (run.WavesBeaten > 0) {
-        notifications.Schedule({7, ReminderSimulationSeconds, "You're Crushing it! \U0001F525",
-                                "\U0001F914 Are you a pro player? Cause you just defeated " +
-                                    std::to_string(run.WavesBeaten) + (run.WavesBeaten == 1 ? " wave" : " waves") +
-                                    " while away..."});
-    }
+    std::optional<OfflineRun> away;
+    if (GameSettings::Instance().EnableIdleProgress)
+        away = TimeAway::SimulateAway(ReminderSimulationSeconds);
+    for (const LocalNotification& reminder :
+         ReminderNotifications(IdleEarnings::CalculateEarnings(43200, false, false),
+                               IdleEarnings::CalculateEarnings(129600, false, false), away))
+        Services::Notifications().Schedule(reminder);
 }
 
 } // namespace quorrel

@@ -2,14 +2,18 @@
 // The controller of one world. It lives in the world scene, so a new Game exists after every world switch;
 // the lifecycle hands it its world through Initialize, and from then on it drives the whole world from one
 // per-frame routine in a fixed order.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/vx_time.h"
+#include "platform/services/notifications.h"
 #include "platform/singleton.h"
 
 namespace quorrel {
 
 struct WorldDefinition;
+struct OfflineRun;
 
 class Game : public Singleton<Game> {
 public:
@@ -44,6 +48,11 @@ public:
 
     // Seconds between the world's saved last play and its entry; the text is logged when it does not parse.
     static float SecondsSince(const std::string& savedLocalTime, const char* what);
+
+    // The reminders scheduled when the game goes to the background: idle earnings after 12 and 36 hours, the
+    // week-away nudge, and with idle progress (`away`, three hours simulated) the reached boss or beaten waves.
+    static std::vector<LocalNotification> ReminderNotifications(double earnings12Hours, double earnings36Hours,
+                                                                const std::optional<OfflineRun>& away);
 
 private:
     void ScheduleReminderNotifications();

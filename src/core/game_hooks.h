@@ -7,12 +7,6 @@
 
 namespace quorrel {
 
-// What a simulated stretch of offline play reached.
-struct OfflineRun {
-    int WavesBeaten = 0;
-    bool ReachedBoss = false;
-};
-
 struct GameHooks {
     using Call = std::function<void()>;
     using FrameCall = std::function<void(float dt)>;
@@ -24,8 +18,6 @@ struct GameHooks {
         InitializeSupercharging, InitializeHero;
     Call FillBoardWithLowestMerger;
     Call InitializeWindows, TryStartOpeningTutorial, InitializeEvents;
-    // (idle progress on: the welcome-back flow; off: the idle earnings window), seconds away.
-    std::function<void(bool idleProgress, float secondsAway)> CheckIdleEarnings;
     Call ForceOpenChangeLog;
 
     // GameFrame, in order.
@@ -47,16 +39,12 @@ struct GameHooks {
     std::function<double(int mergerIndex)> ShopCost;
 
     // DoGlobalSave, in order (modifiers first, the player records last, both by the controller itself).
-    Call PrestigeBeforeSave, BoardBeforeSave, SimulatorSave;
+    Call PrestigeBeforeSave, BoardBeforeSave;
 
     // Prestige re-entry: tokens earned (silent?), the prestige screen, the non-stop run with its spawn count.
     std::function<void(double tokens, bool silent)> EarnPrestigeTokens;
     std::function<void(double tokens)> ShowPrestigeScreen;
     std::function<void(int spawnCount)> StartPrestigeNonstop;
-
-    // Reminder notifications.
-    std::function<double(float seconds)> CalculateIdleEarnings;
-    std::function<OfflineRun(int seconds)> SimulateAway;
 
     static GameHooks& Get();
     static void Reset();

@@ -25,6 +25,8 @@
 #include "progression/modifiers.h"
 #include "progression/reward_handlers.h"
 #include "sim/autoplayer.h"
+#include "sim/time_away_scene.h"
+#include "sim/time_skip.h"
 #include "tutorial/tutorial_scene.h"
 #include "ui/interface_scene.h"
 
@@ -92,6 +94,7 @@ void BuildWorldScene(Scene& scene) {
     BuildInterface(*interface);
     BuildTutorial(*interface);
     BuildWorldsScene(*root, *interface);
+    BuildTimeAwayWindows(*interface);
 }
 
 void InstallWorldSystems(const std::string& dataDir) {
@@ -101,6 +104,7 @@ void InstallWorldSystems(const std::string& dataDir) {
     InstallGameHooks();
     ItemHandlers::Provide();
     BoardItemHandlers::Provide();
+    TimeskipHandler::Provide();
     AnalyticsState::PlayFabId = [] {
         auto* login = PlayerLogin::TryInstance();
         return login ? login->PlayFabID : std::string();

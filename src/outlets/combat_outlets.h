@@ -58,6 +58,10 @@ public:
     // "Couldn't load ad".
     virtual void ShowRewardedAdError() {}
     virtual void ShowInterstitial() {}
+    // A rewarded ad or an interstitial is on screen (idle earnings pay nothing then).
+    virtual bool AdShowing() { return false; }
+    // A rewarded ad watched outside the ad-bonus window (idle earnings, battery) counts towards the streak.
+    virtual void AdWatched() {}
 
     static AdOutlet& Current();
     static void SetCurrent(std::shared_ptr<AdOutlet> outlet);

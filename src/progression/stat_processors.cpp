@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "config/definitions.h"
+#include "config/game_settings.h"
 #include "foundation/vx_time.h"
+#include "progression/idle_estimate.h"
 #include "progression/player.h"
 
 namespace quorrel {
@@ -39,7 +41,11 @@ double ProcessBatteryCharge(Stat stat, double value) {
     if (stat != Stat::MONEY) {
         return value;
     }
-    return Player::GlobalData.BatteryChargeExpiryTime - VxTime::GetTime() > 0 ? value * 2 : value;
+    // A charge reaching further than any charge can (the clock was set back) is cut to what a full battery
+    // holds from now, so double money never runs without limit.
+    const double now = VxTime::GetTime();
+    Battery::ClampExpiry(Player::GlobalData, now, GameSettings::Instance());
+    return Player::GlobalData.BatteryChargeExpiryTime - now > 0 ? value * 2 : value;
 }
 
 } // namespace quorrel

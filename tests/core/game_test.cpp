@@ -9,6 +9,7 @@
 #include "platform/services/notifications.h"
 #include "platform/services/services.h"
 #include "progression/player.h"
+#include "sim/idle_earnings.h"
 
 namespace quorrel {
 namespace {
@@ -101,48 +102,56 @@ TEST(GamePause, DuplicateRequestsAndMissingRemovalsOnlyLog) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
-TEST(Game, GoingToTheBackgroundSchedulesTheReminders) {
+TEST(Game, RemindersOfTheTimeAway) {
     struct Case {
-        bool idleProgress;
-        OfflineRun run;
+        std::optional<OfflineRun> away;
         std::vector<int> ids;
         std::string textOf7;
     };
     const std::vector<Case> cases = {
-        {false, {}, {1, 2, 3}, ""},
-        {true, {0, false}, {1, 2, 3}, ""},
-        {true, {1, false}, {1, 2, 3, 7}, "defeated 1 wave while away"},
-        {true, {4, false}, {1, 2, 3, 7}, "defeated 4 waves while away"},
-        {true, {4, true}, {1, 2, 3, 7}, "Come back and defeat the Boss"},
+        {std::nullopt, {1, 2, 3}, ""},
+        {OfflineRun{0, false}, {1, 2, 3}, ""},
+        {OfflineRun{1, false}, {1, 2, 3, 7}, "defeated 1 wave while away"},
+        {OfflineRun{4, false}, {1, 2, 3, 7}, "defeated 4 waves while away"},
+        {OfflineRun{4, true}, {1, 2, 3, 7}, "Come back and defeat the Boss"},
     };
     for (auto& c : cases) {
-        BootedGame game(false);
-        ASSERT_TRUE(game.Host->RunStartup(6000));
-        auto* notifications = dynamic_cast<LocalNotifications*>(&Services::Notifications());
-        ASSERT_NE(notifications, nullptr);
-        GameSettings::Instance().EnableIdleProgress = c.idleProgress;
-        GameHooks::Get().SimulateAway = [&](int seconds) {
-            EXPECT_EQ(seconds, 10800);
-            return c.run;
-        };
-        GameHooks::Get().CalculateIdleEarnings = [](float seconds) { return double(seconds); };
-        Game::Instance()->OnApplicationPause(true);
         std::vector<int> ids;
         std::string text7;
-        for (auto& s : notifications->Scheduled()) {
-            ids.push_back(s.Notification.Id);
-            if (s.Notification.Id == 7) {
-                text7 = s.Notification.Text;
-            } else if (s.Notification.Id == 1) {
-                EXPECT_EQ(s.Notification.Text,
-                          "You've earned $43.20K while you were away! Log in now to collect it!");
+        for (auto& reminder : Game::ReminderNotifications(43200, 129600, c.away)) {
+            ids.push_back(reminder.Id);
+            if (reminder.Id == 7) {
+                EXPECT_EQ(reminder.DelaySeconds, 10800);
+                text7 = reminder.Text;
+            } else if (reminder.Id == 1) {
+                EXPECT_EQ(reminder.Text, "You've earned $43.20K while you were away! Log in now to collect it!");
             }
         }
-        std::sort(ids.begin(), ids.end());
         EXPECT_EQ(ids, c.ids);
         if (!c.textOf7.empty()) {
             EXPECT_NE(text7.find(c.textOf7), std::string::npos) << text7;
         }
+    }
+}
+
+TEST(Game, GoingToTheBackgroundSchedulesTheReminders) {
+    for (bool idleProgress : {false, true}) {
+        BootedGame game(false);
+        ASSERT_TRUE(game.Host->RunStartup(6000));
+        auto* notifications = dynamic_cast<LocalNotifications*>(&Services::Notifications());
+        ASSERT_NE(notifications, nullptr);
+        GameSettings::Instance().EnableIdleProgress = idleProgress;
+        Game::Instance()->OnApplicationPause(true);
+        std::vector<int> ids;
+        for (auto& s : notifications->Scheduled()) {
+            ids.push_back(s.Notification.Id);
+            if (s.Notification.Id == 1) {
+                EXPECT_EQ(s.Notification.Text.rfind("You've earned $", 0), 0u) << s.Notification.Text;
+            }
+        }
+        std::sort(ids.begin(), ids.end());
+        ids.resize(std::min<size_t>(ids.size(), 3));
+        EXPECT_EQ(ids, (std::vector<int>{1, 2, 3})) << idleProgress;
     }
 }
 
