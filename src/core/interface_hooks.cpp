@@ -18,6 +18,7 @@
 #include "platform/screen.h"
 #include "platform/tween/visual_tweens.h"
 #include "platform/ui/canvas.h"
+#include "progression/item_handlers.h"
 #include "progression/level_up_screen.h"
 #include "progression/player.h"
 #include "tutorial/lead_tutorial.h"
@@ -257,6 +258,21 @@ void InstallGameHooks() {
                 if (LeadTutorial* lead = LeadTutorial::TryInstance())
                     lead->UnlockButton(ui->ShopButtonRoot);
             global.ShopTutorialCompleted = true;
+            break;
+        case GameHooks::Chapter::DailyRewards:
+            if (GameUI* ui = GameUI::TryInstance())
+                if (LeadTutorial* lead = LeadTutorial::TryInstance())
+                    lead->UnlockButton(ui->DailyRewardButtonRoot);
+            global.DailyRewardsTutorialCompleted = true;
+            break;
+        case GameHooks::Chapter::Boosts:
+            if (GameUI* ui = GameUI::TryInstance())
+                if (LeadTutorial* lead = LeadTutorial::TryInstance())
+                    lead->UnlockButton(ui->BoostsButtonRoot);
+            // The chapter hands out a first boost to try.
+            if (global.BoostInventory.empty())
+                BoostsHandler().HandlePurchase("", "tutorial_boost");
+            global.BoostsTutorialCompleted = true;
             break;
         default:
             break;

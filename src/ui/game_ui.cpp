@@ -12,6 +12,7 @@
 #include "platform/frame_time.h"
 #include "platform/tween/node_tweens.h"
 #include "platform/ui/canvas.h"
+#include "progression/daily_rewards.h"
 #include "progression/player.h"
 #include "ui/feedback_effects.h"
 #include "ui/ui_kit.h"
@@ -159,7 +160,7 @@ void GameUI::PresentBoxButton() {
 void GameUI::UpdateBadges() {
     auto& global = Player::GlobalData;
     UiKit::SetShown(QueuedBoxesBadge, false);
-    bool daily = global.DailyRewardsTutorialCompleted && Hooks().DailyRewardAvailable && Hooks().DailyRewardAvailable();
+    bool daily = global.DailyRewardsTutorialCompleted && DailyRewards::ClaimAvailable();
     ShowBadge(DailyRewardBadge, daily, "1");
     bool prestige =
         Hooks().CurrentPrestigeRound && int(Player::WorldData->RoundNumber) >= Hooks().CurrentPrestigeRound();

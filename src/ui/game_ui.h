@@ -29,8 +29,6 @@ struct HudBadge {
 
 // What the HUD asks of parts that are not always there; unset hooks count as "no".
 struct GameUiHooks {
-    // A daily reward can be claimed now.
-    std::function<bool()> DailyRewardAvailable;
     // The round from which the current world can prestige; unset: never.
     std::function<int()> CurrentPrestigeRound;
     // The running event's id while an event runs; empty otherwise.

@@ -17,6 +17,7 @@
 #include "ui/game_ui.h"
 #include "ui/game_windows.h"
 #include "ui/prestige_windows.h"
+#include "ui/reward_windows.h"
 #include "ui/tutorial_pointers.h"
 #include "ui/ui_kit.h"
 #include "ui/vx_button.h"
@@ -356,6 +357,7 @@ void BuildWindows(Node* interfaceRoot) {
     BuildDialogWindow(b);
     BuildPrestigeWindows(a, b);
     BuildEventWindows(a);
+    BuildRewardWindows(a, b);
     for (Canvas* canvas : {a, b})
         for (Node* child : canvas->GetNode()->Children())
             if (auto* window = child->GetComponent<Window>())
@@ -446,6 +448,7 @@ void BuildInterface(Node& root) {
     Node* logic = root.CreateChild("InterfaceLogic");
     GameUI* ui = BuildHud(&root, logic);
     BuildWindows(&root);
+    BuildRewardHud(*ui);
     BuildEffects(&root, *ui);
     BuildSound(&root);
     root.CreateChild("ScrollingText")->AddComponent<ScrollingText>()->PopupTextTemplate =

@@ -107,7 +107,7 @@ TEST(GameUiInGame, BadgesFollowTheirConditions) {
     GameUI& ui = world.Ui();
     auto& global = Player::GlobalData;
     global.DailyRewardsTutorialCompleted = true;
-    GameUI::Hooks().DailyRewardAvailable = [] { return true; };
+    global.NextClaimDayLong = 0; // never claimed: the first reward waits
     GameUI::Hooks().CurrentPrestigeRound = [] { return 1; };
     global.WorldsTutorialCompleted = true;
     global.OpenedWorldMenuSinceUnlockedNewWorld = false;
