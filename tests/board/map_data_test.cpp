@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../platform/temp_folder.h"
 #include "board/map_data.h"
 #include "config/config.h"
 #include "foundation/log_stream.h"
+#include "support/temp_folder.h"
 
 namespace quorrel::board_testing {
 namespace {
@@ -110,7 +110,8 @@ TEST(MapFiles, CheckMapsCommandReportsEveryBadFile) {
         broken << "{\"Id\": \"world1-desert\"}";
     }
     std::string out = folder.File("out.txt");
-    std::string command = std::string(QUORREL_CLI_PATH) + " check-maps " + folder.Path() + " > " + out + " 2>&1";
+    std::string command =
+        std::string(QUORREL_CLI_PATH) + " check-maps " + folder.Path().string() + " > " + out + " 2>&1";
     int status = std::system(command.c_str());
     std::string text = ReadFile(out);
     EXPECT_NE(status, 0);

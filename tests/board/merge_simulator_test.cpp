@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "../platform/temp_folder.h"
 #include "board/merge_simulator.h"
 #include "foundation/log_stream.h"
+#include "support/temp_folder.h"
 
 namespace quorrel {
 namespace {

@@ -20,7 +20,6 @@
 #include "combat/enemy.h"
 #include "combat/hero_dude.h"
 #include "combat/turret_attack.h"
-#include "combat_globals.h"
 #include "config/config.h"
 #include "config/game_settings.h"
 #include "core/game_hooks.h"
@@ -37,40 +36,9 @@
 #include "platform/ui/ui_hooks.h"
 #include "progression/modifiers.h"
 #include "progression/player.h"
+#include "support/test_world.h"
 
 namespace quorrel::testing {
-
-class RecordingFeedback : public FeedbackOutlet {
-public:
-    struct Message {
-        MessageLevel Level;
-        std::string Title;
-        std::string Text;
-    };
-    void ShowMessage(MessageLevel level, const std::string& title, const std::string& text) override {
-        Messages.push_back({level, title, text});
-    }
-    void PlaySound(const std::string& clip, float, PitchVariation) override { Sounds.push_back(clip); }
-    void TapEffect(Vector2) override { ++Taps; }
-    int Count(const std::string& clip) const { return int(std::count(Sounds.begin(), Sounds.end(), clip)); }
-    std::vector<Message> Messages;
-    std::vector<std::string> Sounds;
-    int Taps = 0;
-};
-
-// The ad-bonus window opens while CanOpen is set; offers are kept so a test can watch or refuse them.
-class RecordingAds : public AdOutlet {
-public:
-    bool OpenBonusWindow() override { return CanOpen; }
-    void DisplayBonusOffer(AdBonusOffer offer) override { Offers.push_back(std::move(offer)); }
-    bool RewardedAdReady() override { return CanOpen; }
-    void ShowRewardedAd(RewardedAdRequest request) override { Requests.push_back(std::move(request)); }
-    void ShowInterstitial() override { ++Interstitials; }
-    bool CanOpen = false;
-    std::vector<AdBonusOffer> Offers;
-    std::vector<RewardedAdRequest> Requests;
-    int Interstitials = 0;
-};
 
 // Runs one frame of the world in the game controller's order, and moves the wall clock with real time.
 class CombatDriver : public Component {
@@ -92,68 +60,20 @@ public:
     }
 };
 
-inline MergerDefinition MakeTurret(int index) {
-    MergerDefinition d;
-    char id[24];
-    std::snprintf(id, sizeof id, "Lvl_%03d", index + 1);
-    d.ID = id;
-    d.DisplayName = "Turret " + std::to_string(index + 1);
-    char model[24];
-    std::snprintf(model, sizeof model, "Turret_%02d", index + 1);
-    d.VisualAssetName = model;
-    d.VisualAssetTemplate = std::string("Towers/") + model;
-    d.Icon = "Icon_" + std::string(model);
+// Turret level `index` as the battle tests price it: 100 gold, five gems more per level, ads offered at every level.
+inline MergerDefinition MakeCombatTurret(int index) {
+    MergerDefinition d = MakeTurret(index);
     d.ShopCost = 100;
     d.GemCost = 5 + index;
-    d.Index = index;
-    d.MergeXP = index + 1;
     d.CanShowAdInShop = true;
-    d.ShopUnlockMerger = index == 0 ? -1 : index;
     return d;
-}
-
-inline EnemyDefinition MakeEnemy(const std::string& id, bool canBoss, float weight) {
-    EnemyDefinition e;
-    e.Id = id;
-    e.AssetPath = id == "zombie" ? "Zombie" : "Brute";
-    e.Speed = 1;
-    e.Difficulty = 1;
-    e.Weight = weight;
-    e.Scale = 1;
-    e.CanBoss = canBoss;
-    return e;
-}
-
-// Twelve places in two rows; the first three attack. The path runs down the left side from z 10 to z -10.
-inline MapData MakeCombatMap() {
-    MapData map;
-    map.Id = "world1";
-    for (int i = 0; i < 12; ++i) {
-        MapLocation l;
-        l.Position = {-1.5f + 1.5f * float(i % 6), 0, 1.5f - 1.5f * float(i / 6)};
-        l.TileType = i < 3 ? TileType::ATTACKING : TileType::MERGING;
-        l.PathSide = PathSide::Left;
-        l.Radius = 4;
-        map.Locations.push_back(l);
-    }
-    map.EnemyMovementBehaviour = EnemyBehaviour::FollowPath;
-    map.Points = {{-4, 0, 10}, {-4, 0, 6}, {-4, 0, 2}, {-4, 0, -2}, {-4, 0, -6}, {-4, 0, -10}};
-    map.EnemySpawnPoints = {{-4, 0, 10}};
-    map.TargettableZone = {{-4, 0, 0}, {4, 1, 12}};
-    map.HomeZone = {{-4, 0, -11}, {2, 1, 1}};
-    map.RoundLevelHardCoding = {1, 1, 1};
-    map.Hero = {{3, 0, -6}, {3, 1, -6}};
-    return map;
 }
 
 class CombatFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        LogStream::Get().SetEcho(false, true);
-        clock = std::make_shared<ManualClock>();
-        VxTime::SetClock(clock);
-        PlayerSave::SetCurrent(std::make_shared<PlayerSave>());
-        GameSettings s;
+        TestWorldTables tables;
+        GameSettings& s = tables.Settings;
         s.EnableChestBuysTurret = false;
         s.RoundsBetweenBosses = 10;
         s.RoundsBetweenMiniBosses = 5;
@@ -167,52 +87,25 @@ protected:
         s.HeroEnabled = true;
         s.GlobalShopCostMultiplier = 1;
         s.ShopTimesToOpenBetweenAds = 3;
-        GameSettings::SetInstance(s);
 
-        WorldDefinition world;
-        world.Id = "world1";
+        WorldDefinition& world = tables.World;
         world.DisplayName = "Forest";
-        world.Currency = "gold";
-        world.ShotsPerSecond = 2;
-        world.ShopCostMultiplier = 1;
-        world.ShopCostScaling = 1.15f;
         world.EnemyHealthMultiplier = 1;
         world.EnemyHealthScaling = 1.5f;
         world.EnemySpeed = 1;
         world.RoundDifficultyStep = 10;
         world.BossHealthMultiplier = 1.5f;
         world.GoldMultiplier = 1;
-        Config::Worlds = {world};
-        Config::Levels = {LevelDefinition{1, 1000}, LevelDefinition{2, -1}};
-        Config::Mergers.clear();
+        tables.Levels = {LevelDefinition{1, 1000}, LevelDefinition{2, -1}};
         for (int i = 0; i < 10; ++i)
-            Config::Mergers.push_back(MakeTurret(i));
+            tables.Turrets.push_back(MakeCombatTurret(i));
+        TestWorld started = StartTestWorld(engine, std::move(tables));
+        clock = started.Clock;
+        feedback = started.Feedback;
+        ads = started.Ads;
         Config::Enemies = {MakeEnemy("zombie", false, 1), MakeEnemy("brute", true, 0)};
-        Config::GroundTiles.clear();
-        Config::StatBonuses.clear();
-
-        Player::Reset();
-        Player::InitializeWorldData("world1");
-        Player::GlobalData.TutorialCompleted = true;
-        VxAnalytics::ClearRecorded();
-        VxAnalytics::SetStateFiller(nullptr);
-        VxRandom::Game().Seed(7);
-        BoardHooks::Reset();
-        feedback = std::make_shared<RecordingFeedback>();
-        FeedbackOutlet::SetCurrent(feedback);
-        ads = std::make_shared<RecordingAds>();
-        AdOutlet::SetCurrent(ads);
-        TweenManager::Get().Clear();
-        InstallTweenHook(engine);
-        BoardTemplates::ClearMapHooks();
-        BoardTemplates::Register(QUORREL_TEST_DATA_DIR, {});
         CombatSetup::Install();
-        Enemies::AutoplayerEnabled = nullptr;
-        Time::SetTimeScale(1);
-        Input::Reset();
     }
-
-    void TearDown() override { ResetCombatGlobals(); }
 
     static GameSettings& Settings() { return GameSettings::Instance(); }
     static WorldDefinition& World() { return Config::Worlds.front(); }

@@ -19,7 +19,7 @@ namespace quorrel {
 namespace {
 
 using testing::BootedGame;
-using testing::MakeTempFolder;
+using testing::TempFolder;
 
 TEST(GameHost, ASecondBootIsRefusedAndLeavesTheRunningGameAsItWas) {
     BootedGame game(false);
@@ -34,8 +34,9 @@ TEST(GameHost, ASecondBootIsRefusedAndLeavesTheRunningGameAsItWas) {
     ASSERT_GT(worlds, 0u);
     ASSERT_FALSE(world.empty());
     {
+        TempFolder folder("second");
         GameOptions options;
-        options.SaveDir = MakeTempFolder("second");
+        options.SaveDir = folder.Path().string();
         options.DataDir = QUORREL_TEST_DATA_DIR;
         options.SimulatedClock = true;
         options.StartTime = 1000;
@@ -46,7 +47,6 @@ TEST(GameHost, ASecondBootIsRefusedAndLeavesTheRunningGameAsItWas) {
         } catch (const std::logic_error& error) {
             EXPECT_STREQ(error.what(), "Only one Engine may exist at a time");
         }
-        std::filesystem::remove_all(options.SaveDir);
     }
     EXPECT_EQ(VxTime::GetTime(), time);
     EXPECT_EQ(&KeyValueStore::Current(), store);

@@ -14,7 +14,7 @@
 namespace quorrel::testing {
 
 // A sub-folder of `folder`, made when missing.
-inline std::string SubFolder(const ServiceTempFolder& folder, const std::string& name) {
+inline std::string SubFolder(const TempFolder& folder, const std::string& name) {
     std::filesystem::create_directories(folder.Path() / name);
     return (folder.Path() / name).string();
 }

@@ -53,7 +53,7 @@ int LoadSerial(const std::string& folder, std::string& text) {
 
 TEST(SaveCrash, AKillAtAnyMomentKeepsTheLastCompletedSave) {
     LogStream::Get().SetEcho(false, true);
-    testing::ServiceTempFolder folder;
+    testing::TempFolder folder;
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> pause(0, 15000);
     int next = 0;

@@ -12,7 +12,7 @@
 #include "foundation/log_stream.h"
 #include "platform/durable_file.h"
 #include "platform/key_value_store.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace quorrel::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/durable_file.h"
 #include "platform/input.h"
 #include "platform/templates.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace quorrel::testing {
 namespace {

@@ -2,11 +2,6 @@
 // autoplayer merges, buys and presses the box button through the game's frame.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include <unistd.h>
-
-#include "../combat/combat_globals.h"
 #include "board/game_board.h"
 #include "combat/round_tracking.h"
 #include "core/game_host.h"
@@ -14,18 +9,18 @@
 #include "progression/player.h"
 #include "sim/autoplayer.h"
 #include "sim/test_player.h"
+#include "support/temp_folder.h"
 
 namespace quorrel::testing {
 namespace {
 
 TEST(AutoplayInTheGame, TheAutoplayerPlaysWorldOneThroughTheGamesFrame) {
-    const auto saves = std::filesystem::temp_directory_path() / ("quorrel-autoplay-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(saves);
+    TempFolder saves("autoplay");
     LogStream::Get().SetEcho(false, true);
     {
         GameOptions options;
         options.DataDir = QUORREL_TEST_DATA_DIR;
-        options.SaveDir = saves.string();
+        options.SaveDir = saves.Path().string();
         options.Offline = true;
         options.SimulatedClock = true;
         options.AdPlaySeconds = 0;
@@ -59,8 +54,6 @@ TEST(AutoplayInTheGame, TheAutoplayerPlaysWorldOneThroughTheGamesFrame) {
         EXPECT_GE(int(GameBoard::Instance()->CurrentHighestMerger), 4);
         host.Quit();
     }
-    ResetCombatGlobals();
-    std::filesystem::remove_all(saves);
 }
 
 } // namespace

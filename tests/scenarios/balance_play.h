@@ -3,30 +3,24 @@
 // from the end of start-up.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
-#include "../combat/combat_globals.h"
 #include "core/game_host.h"
 #include "foundation/log_stream.h"
 #include "platform/frame_time.h"
 #include "sim/test_player.h"
+#include "support/temp_folder.h"
 
 namespace quorrel::testing {
 
 class HostedPlay {
 public:
-    explicit HostedPlay(uint64_t seed)
-        : saves(std::filesystem::temp_directory_path() /
-                ("quorrel-balance-" + std::to_string(::getpid()) + "-" + std::to_string(seed))) {
+    explicit HostedPlay(uint64_t seed) {
         LogStream::Get().SetEcho(false, getenv("QUORREL_QUIET") != nullptr);
-        std::filesystem::remove_all(saves);
         GameOptions options;
         options.DataDir = QUORREL_TEST_DATA_DIR;
-        options.SaveDir = saves.string();
+        options.SaveDir = saves.Path().string();
         options.Offline = true;
         options.SimulatedClock = true;
         options.AdPlaySeconds = 0;
@@ -48,8 +42,6 @@ public:
     ~HostedPlay() {
         player.reset();
         host.reset();
-        ResetCombatGlobals();
-        std::filesystem::remove_all(saves);
     }
 
     HostedPlay(const HostedPlay&) = delete;
@@ -69,7 +61,7 @@ public:
     double PlayedSeconds() const { return Time::GameTime() - startTime; }
 
 private:
-    std::filesystem::path saves;
+    TempFolder saves{"balance"};
     std::unique_ptr<GameHost> host;
     std::unique_ptr<TestPlayer> player = std::make_unique<TestPlayer>();
     bool started = false;

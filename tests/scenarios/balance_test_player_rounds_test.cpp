@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/vx_analytics.h"
 #include "balance_play.h"
 #include "combat/enemies.h"
 #include "config/game_settings.h"

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include <unistd.h>
-
-#include "../combat/combat_globals.h"
 #include "board/game_board.h"
 #include "board/ground_tile.h"
 #include "combat/combat_setup.h"
@@ -12,6 +7,7 @@
 #include "config/config.h"
 #include "core/game_host.h"
 #include "progression/player.h"
+#include "support/temp_folder.h"
 
 namespace quorrel::testing {
 namespace {
@@ -19,12 +15,11 @@ namespace {
 // The whole game booted headless with the battle code installed: a returning player's rounds are fought and
 // won by the turret it has.
 TEST(CombatInTheGame, RoundsRunInsideTheBootedGame) {
-    auto saves = std::filesystem::temp_directory_path() / ("quorrel-combat-host-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(saves);
+    TempFolder saves("combat-host");
     {
         GameOptions options;
         options.DataDir = QUORREL_TEST_DATA_DIR;
-        options.SaveDir = saves.string();
+        options.SaveDir = saves.Path().string();
         options.Offline = true;
         options.SimulatedClock = true;
         GameHost host(options);
@@ -41,8 +36,6 @@ TEST(CombatInTheGame, RoundsRunInsideTheBootedGame) {
         ASSERT_TRUE(host.RunUntil([] { return Player::WorldData->RoundNumber >= 2; }, 60 * 120));
         EXPECT_GE(Player::WorldData->HighestRoundAchieved, 2);
     }
-    ResetCombatGlobals();
-    std::filesystem::remove_all(saves);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "../combat/combat_globals.h"
+#include "../support/process_reset.h"
 #include "analytics/vx_analytics.h"
 #include "board/board_hooks.h"
 #include "board/board_templates.h"
@@ -125,11 +125,10 @@ public:
             HeroDude::Instance()->Initialize();
     }
 
-    ~CombatWorld() { testing::ResetCombatGlobals(); }
-
     CombatWorld(const CombatWorld&) = delete;
     CombatWorld& operator=(const CombatWorld&) = delete;
 
+    testing::ProcessResetOnExit resetAfterTheEngine;
     Engine engine;
     HeadlessRunner runner{engine};
     std::shared_ptr<ManualClock> clock;

@@ -62,7 +62,7 @@ TEST(SavesScenario, ADamagedDeviceSaveStartsTheGameFromTheSaveBeforeIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::ServiceTempFolder folder;
+        testing::TempFolder folder;
         Device device(folder.Path().string(), "", true);
         ASSERT_TRUE(device.Start(Start));
         device.Play(5, 100, 2, {0});
@@ -97,7 +97,7 @@ TEST(SavesScenario, ADamagedDeviceSaveStartsTheGameFromTheSaveBeforeIt) {
 }
 
 TEST(SavesScenario, TheSaveToolPrintsEveryRecordAndNamesOneThatDoesNotRead) {
-    testing::ServiceTempFolder folder;
+    testing::TempFolder folder;
     Device device(folder.Path().string(), "", true);
     ASSERT_TRUE(device.Start(Start));
     device.Play(12, 10, 2, {2});

@@ -17,7 +17,7 @@ constexpr double Start = 1750000000;
 
 // Two devices of one player on one quorrel-server continue each other's saves, as with the embedded backend.
 TEST(SavesScenario, TwoDevicesOnOneServerContinueEachOthersSaves) {
-    testing::ServiceTempFolder folder;
+    testing::TempFolder folder;
     BackendServerProcess server(folder.File("server.db"));
     ASSERT_GT(server.Port(), 0);
     Device first(testing::SubFolder(folder, "first"));
@@ -49,7 +49,7 @@ TEST(SavesScenario, TwoDevicesOnOneServerContinueEachOthersSaves) {
 // Saves the server refuses never stop play; the device keeps them, and its next save that gets through brings
 // the server up to date for the other device.
 TEST(SavesScenario, RefusedSavesStopNothingAndTheNextGoodSaveCarriesTheLatest) {
-    testing::ServiceTempFolder folder;
+    testing::TempFolder folder;
     const std::string db = folder.File("server.db");
     auto server = std::make_unique<BackendServerProcess>(
         db, std::vector<std::string>{"--fault-calls", "UpdateUserData", "--fail-rate", "1"});

@@ -15,7 +15,7 @@ constexpr double Start = 1750000000;
 TEST(SavesScenario, QuittingAndStartingAgainBringsTheGameBackExactly) {
     for (bool offline : {true, false}) {
         SCOPED_TRACE(offline ? "offline" : "with the local backend");
-        testing::ServiceTempFolder folder;
+        testing::TempFolder folder;
         Device device(folder.Path().string(), "", offline);
         ASSERT_TRUE(device.Start(Start));
         device.Play(17, 1234.5, 4, {2, 0, 1});
@@ -34,7 +34,7 @@ TEST(SavesScenario, QuittingAndStartingAgainBringsTheGameBackExactly) {
 }
 
 TEST(SavesScenario, ASecondDeviceContinuesFromTheFirstOnesBackendCopy) {
-    testing::ServiceTempFolder folder;
+    testing::TempFolder folder;
     const std::string backend = folder.File("shared_backend.json");
     Device first(testing::SubFolder(folder, "first"), backend);
     Device second(testing::SubFolder(folder, "second"), backend);

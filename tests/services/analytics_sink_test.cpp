@@ -20,7 +20,7 @@ std::vector<nlohmann::json> Lines(const std::string& text) {
 
 TEST(LocalAnalyticsSink, WritesOneJsonLinePerEventAndService) {
     LogStream::Get().SetEcho(false, true);
-    testing::ServiceTempFolder folder;
+    testing::TempFolder folder;
     std::string file = LocalAnalyticsFile(folder.Path().string());
     LocalAnalyticsSink appsFlyer("AppsFlyer", file), facebook("Facebook", file);
     const AnalyticsParameters roundWon{{"round", "12"}, {"is-boss", "False"}, {"state-world", "world1"}};
@@ -44,7 +44,7 @@ TEST(LocalAnalyticsSink, WritesOneJsonLinePerEventAndService) {
 
 TEST(LocalAnalyticsSink, AnUnwritableFolderGivesOneWarningAndNeverThrows) {
     LogStream::Get().SetEcho(false, true);
-    testing::ServiceTempFolder folder;
+    testing::TempFolder folder;
     folder.Write("plain-file", "");
     LocalAnalyticsSink sink("Engine", LocalAnalyticsFile(folder.File("plain-file")));
     LogCapture capture;
@@ -56,7 +56,7 @@ TEST(LocalAnalyticsSink, AnUnwritableFolderGivesOneWarningAndNeverThrows) {
 
 TEST(LocalAnalyticsSink, InvalidTextIsReplacedNotLost) {
     LogStream::Get().SetEcho(false, true);
-    testing::ServiceTempFolder folder;
+    testing::TempFolder folder;
     LocalAnalyticsSink sink("Engine", folder.File("a.jsonl"));
     sink.LogEvent("spend-gems", {{"id", std::string("bad\xff")}, {"cost", "5"}});
     auto lines = Lines(folder.Read("a.jsonl"));

@@ -12,7 +12,7 @@
 namespace quorrel {
 namespace {
 
-using testing::ServiceTempFolder;
+using testing::TempFolder;
 
 std::function<std::string()> Ids(std::vector<std::string> ids) {
     auto next = std::make_shared<size_t>(0);
@@ -20,7 +20,7 @@ std::function<std::string()> Ids(std::vector<std::string> ids) {
 }
 
 TEST(BackendStore, SessionsReachOnlyTheirOwnPlayer) {
-    ServiceTempFolder folder;
+    TempFolder folder;
     BackendStore store(folder.File("store.db"));
     ASSERT_TRUE(
         std::holds_alternative<StoredLogin>(store.Login("device:a", true, "", 10, Ids({"A"}), false, {}, "hash-a")));
@@ -56,7 +56,7 @@ TEST(BackendStore, SessionsReachOnlyTheirOwnPlayer) {
 }
 
 TEST(BackendStore, AnotherProgramsDatabaseIsNeverWritten) {
-    ServiceTempFolder folder;
+    TempFolder folder;
     std::string file = folder.File("other.db");
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
@@ -76,7 +76,7 @@ TEST(BackendStore, AnotherProgramsDatabaseIsNeverWritten) {
 }
 
 TEST(BackendStore, LeaderboardsRankByValueThenId) {
-    ServiceTempFolder folder;
+    TempFolder folder;
     BackendStore store(folder.File("store.db"));
     for (auto [id, score] : std::vector<std::pair<std::string, int>>{{"A", 5}, {"B", 9}, {"C", 5}, {"D", 1}}) {
         ASSERT_TRUE(
@@ -95,7 +95,7 @@ TEST(BackendStore, LeaderboardsRankByValueThenId) {
 
 // Earlier builds kept the embedded backend in one JSON file; its players move into the store on the first start.
 TEST(BackendStore, TheEmbeddedBackendTakesOverTheOlderJsonStore) {
-    ServiceTempFolder folder;
+    TempFolder folder;
     folder.Write("local_backend.json", R"({"Version": 1,
         "Players": {"P1": {"Created": 5, "DeviceName": "phone",
                            "UserData": {"global": {"Value": "{\"level\":7}", "LastUpdated": 99}},
@@ -123,7 +123,7 @@ TEST(BackendStore, TheEmbeddedBackendTakesOverTheOlderJsonStore) {
 }
 
 TEST(BackendStore, ABrokenOlderJsonStoreIsLeftAsItIs) {
-    ServiceTempFolder folder;
+    TempFolder folder;
     folder.Write("local_backend.json", R"({"Players": {"P1": {"UserData": 3}}, "Logins": {}})");
     LogCapture capture;
     LocalServicesOptions options;

@@ -19,7 +19,7 @@ using nlohmann::json;
 using testing::BackendServerProcess;
 using testing::RawAnswer;
 using testing::RawPost;
-using testing::ServiceTempFolder;
+using testing::TempFolder;
 
 const std::string TitleId = "Q0RL7"; // the packaged build's
 const std::string DataDir = QUORREL_TEST_DATA_DIR;
@@ -96,7 +96,7 @@ protected:
         }
     }
 
-    ServiceTempFolder folder;
+    TempFolder folder;
     std::unique_ptr<BackendServerProcess> server;
     std::shared_ptr<IBackend> backend;
 };
@@ -185,7 +185,7 @@ TEST_P(BackendContract, TheGamesCallsFromLoginToPush) {
 INSTANTIATE_TEST_SUITE_P(Backends, BackendContract, ::testing::Values("local", "http"));
 
 TEST(HttpBackend, LeaderboardsRankThePlayersOfTheServer) {
-    ServiceTempFolder folder;
+    TempFolder folder;
     BackendServerProcess server(folder.File("server.db"));
     std::vector<std::pair<std::string, int>> players{{"a", 300}, {"b", 900}, {"c", 100}};
     std::map<std::string, std::string> ids;
@@ -213,7 +213,7 @@ TEST(HttpBackend, LeaderboardsRankThePlayersOfTheServer) {
 }
 
 TEST(HttpBackend, TheSessionTicketStaysOutOfLogsAndTheServersFiles) {
-    ServiceTempFolder folder;
+    TempFolder folder;
     std::optional<std::string> ticket;
     {
         LogCapture capture;
@@ -252,7 +252,7 @@ TEST(HttpBackend, ServerFaultsLoseNothingTheNextSaveCarries) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ServiceTempFolder folder;
+        TempFolder folder;
         std::vector<std::string> flags{"--fault-calls", "UpdateUserData", "--fault-first", "1"};
         flags.insert(flags.end(), c.flags.begin(), c.flags.end());
         BackendServerProcess server(folder.File("server.db"), flags);
@@ -272,7 +272,7 @@ TEST(HttpBackend, ServerFaultsLoseNothingTheNextSaveCarries) {
 
 // A save asked for just before the game quits still reaches the backend.
 TEST(HttpBackend, RequestsAskedBeforeTheClientGoesStillGoOut) {
-    ServiceTempFolder folder;
+    TempFolder folder;
     BackendServerProcess server(folder.File("server.db"),
                                 {"--fault-calls", "UpdateUserData", "--fault-first", "1", "--delay-ms", "300"});
     std::string id;
@@ -292,7 +292,7 @@ TEST(HttpBackend, RequestsAskedBeforeTheClientGoesStillGoOut) {
 }
 
 TEST(HttpBackend, ADownServerFailsTheCallAndTheNextOneReachesItWhenBack) {
-    ServiceTempFolder folder;
+    TempFolder folder;
     auto server = std::make_unique<BackendServerProcess>(folder.File("server.db"));
     const int port = server->Port();
     auto client = Client(server->Url(), 2);
@@ -312,7 +312,7 @@ TEST(HttpBackend, ADownServerFailsTheCallAndTheNextOneReachesItWhenBack) {
 }
 
 TEST(HttpBackend, AStaleTicketLogsTheClientOutUntilItLogsInAgain) {
-    ServiceTempFolder folder;
+    TempFolder folder;
     auto server = std::make_unique<BackendServerProcess>(folder.File("first.db"));
     const int port = server->Port();
     auto client = Client(server->Url());
@@ -335,7 +335,7 @@ TEST(HttpBackend, AStaleTicketLogsTheClientOutUntilItLogsInAgain) {
 }
 
 TEST(HttpBackend, BadRequestsAreRefusedWithTheErrorFormAndChangeNothing) {
-    ServiceTempFolder folder;
+    TempFolder folder;
     BackendServerProcess server(folder.File("server.db"));
     auto login = [&](const std::string& device) {
         RawAnswer answer =

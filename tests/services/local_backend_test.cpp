@@ -15,7 +15,7 @@ namespace quorrel {
 namespace {
 
 using nlohmann::json;
-using testing::ServiceTempFolder;
+using testing::TempFolder;
 using testing::TestClock;
 
 // One local backend over a store file, with the answers of its calls collected.
@@ -63,7 +63,7 @@ struct Backend {
 class LocalBackendTest : public ::testing::Test {
 protected:
     void SetUp() override { LogStream::Get().SetEcho(false, true); }
-    ServiceTempFolder folder;
+    TempFolder folder;
     std::string store = folder.File("backend.json");
 };
 
@@ -78,7 +78,7 @@ TEST_F(LocalBackendTest, LoginCreatesTheAccountOnceAndKeepsItsId) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ServiceTempFolder caseFolder;
+        TempFolder caseFolder;
         Backend first(caseFolder.File("backend.json"));
         c.login(first, true);
         first.Pump();
@@ -158,7 +158,7 @@ TEST_F(LocalBackendTest, AnswersArriveOnlyFromPumpAfterTheDelay) {
     const std::vector<Case> cases{{{1, 0}, 0, 0}, {{3, 0}, 2, 0}, {{1, 2.0}, 3, 0.5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.delay.Frames);
-        ServiceTempFolder caseFolder;
+        TempFolder caseFolder;
         TestClock clock;
         Backend b(caseFolder.File("backend.json"), clock);
         b.backend->SetDelay(c.delay);
@@ -321,7 +321,7 @@ TEST_F(LocalBackendTest, InjectedFaultsShapeTheNextAnswers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ServiceTempFolder caseFolder;
+        TempFolder caseFolder;
         Backend b(caseFolder.File("backend.json"));
         b.backend->InjectFault(c.fault);
         int successes = 0, errors = 0;

@@ -63,7 +63,7 @@ TEST(LocalSocialPlatform, SignInOutcomes) {
 
 TEST(LocalSocialPlatform, AuthCodesLogTheSameUserIntoTheLocalBackend) {
     LogStream::Get().SetEcho(false, true);
-    testing::ServiceTempFolder folder;
+    testing::TempFolder folder;
     LocalSocialPlatform social({});
     ASSERT_EQ(Authenticate(social).success, true);
 

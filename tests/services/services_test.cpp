@@ -34,7 +34,7 @@ TEST_F(ServicesTest, OfflineUntilASetIsInstalledAndGapsFilledWithOffline) {
 }
 
 TEST_F(ServicesTest, TheEmbeddedDefaultSignsInLogsInAndRegistersForPush) {
-    testing::ServiceTempFolder save;
+    testing::TempFolder save;
     LocalServicesOptions options;
     options.SaveFolder = save.Path().string();
     options.DataFolder = QUORREL_TEST_DATA_DIR;
@@ -78,8 +78,8 @@ TEST_F(ServicesTest, TheEmbeddedDefaultSignsInLogsInAndRegistersForPush) {
 }
 
 TEST_F(ServicesTest, TwoSaveFoldersCanShareOneBackendFile) {
-    testing::ServiceTempFolder phone, tablet, shared;
-    auto make = [&](const testing::ServiceTempFolder& save) {
+    testing::TempFolder phone, tablet, shared;
+    auto make = [&](const testing::TempFolder& save) {
         LocalServicesOptions options;
         options.SaveFolder = save.Path().string();
         options.DataFolder = QUORREL_TEST_DATA_DIR;
@@ -102,7 +102,7 @@ TEST_F(ServicesTest, TwoSaveFoldersCanShareOneBackendFile) {
 TEST_F(ServicesTest, TheEmbeddedDefaultStampsDataWithTheGamesWallClock) {
     auto clock = std::make_shared<ManualClock>();
     VxTime::SetClock(clock);
-    testing::ServiceTempFolder save;
+    testing::TempFolder save;
     LocalServicesOptions options;
     options.SaveFolder = save.Path().string();
     options.DataFolder = QUORREL_TEST_DATA_DIR;
@@ -133,7 +133,7 @@ TEST(BuildConfig, PackagedConfigurationHasWellFormedKeys) {
 }
 
 TEST(BuildConfig, BadFilesAreRefusedWithFileAndMemberNamed) {
-    testing::ServiceTempFolder folder;
+    testing::TempFolder folder;
     const std::vector<std::pair<std::string, std::string>> cases{
         {"[1, 2]", "not a JSON object"},
         {"{\"TitleId\": 5}", "\"TitleId\" must be a text"},

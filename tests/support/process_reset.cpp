@@ -2,7 +2,7 @@
 // process: the reset runs before the test's fixture is made.
 #include <gtest/gtest.h>
 
-#include "core/process_state.h"
+#include "support/process_reset.h"
 
 namespace quorrel::testing {
 namespace {

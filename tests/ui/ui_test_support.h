@@ -13,12 +13,12 @@
 #include "platform/audio/audio_device.h"
 #include "platform/engine.h"
 #include "platform/frame_time.h"
-#include "platform/temp_folder.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_hooks.h"
 #include "progression/player.h"
+#include "support/temp_folder.h"
 #include "ui/game_ui.h"
 #include "ui/window_manager.h"
 
