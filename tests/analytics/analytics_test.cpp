@@ -5,8 +5,6 @@
 #include <set>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "../combat/combat_fixture.h"
 #include "analytics/analytics_catalogue.h"
 #include "analytics/vx_analytics.h"
@@ -14,6 +12,7 @@
 #include "combat/round_tracking.h"
 #include "combat/turret_shop.h"
 #include "platform/services/services.h"
+#include "support/temp_folder.h"
 
 namespace quorrel::testing {
 namespace {
@@ -145,8 +144,8 @@ TEST_F(AnalyticsTest, AudioAnalyticReportsUnknownWhenTheVolumeQueryFails) {
 }
 
 TEST_F(AnalyticsTest, RoundTrackerWritesOneLinePerFinishedRound) {
-    auto folder = std::filesystem::temp_directory_path() / ("quorrel-rounds-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const TempFolder temp("rounds");
+    const std::filesystem::path& folder = temp.Path();
     RoundTracking::Enabled = true;
     RoundTracking::OutputFolder = folder.string();
     Build(false);
@@ -171,7 +170,6 @@ TEST_F(AnalyticsTest, RoundTrackerWritesOneLinePerFinishedRound) {
     std::stringstream expected;
     expected << golden.rdbuf();
     EXPECT_EQ(text.str(), expected.str());
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

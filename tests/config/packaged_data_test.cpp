@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "config/game_settings.h"
 #include "config/game_settings_loader.h"
 #include "foundation/vx_time.h"
+#include "support/temp_folder.h"
 
 namespace quorrel {
 namespace {
@@ -43,16 +43,7 @@ protected:
 // A copy of the packaged data in a fresh temp folder, removed afterwards.
 class DataCopy {
 public:
-    DataCopy() {
-        std::random_device seed;
-        dir = fs::temp_directory_path() / ("quorrel-data-" + std::to_string(seed()) + std::to_string(seed()));
-        fs::create_directories(dir);
-        fs::copy(QUORREL_TEST_DATA_DIR, dir, fs::copy_options::recursive);
-    }
-    ~DataCopy() {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
+    DataCopy() { fs::copy(QUORREL_TEST_DATA_DIR, dir, fs::copy_options::recursive); }
     void Replace(const std::string& file, const std::string& from, const std::string& to) {
         std::string text = ReadDataFile((dir / file).string());
         size_t at = text.find(from);
@@ -60,7 +51,8 @@ public:
         text.replace(at, from.size(), to);
         std::ofstream(dir / file, std::ios::binary) << text;
     }
-    fs::path dir;
+    testing::TempFolder folder{"data"};
+    const fs::path& dir = folder.Path();
 };
 
 std::pair<int, std::string> RunCli(const std::string& args) {

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 // The last line the command printed on standard output, read as JSON; null when it is not JSON.
@@ -31,9 +33,8 @@ nlohmann::json RunPlay(const std::string& arguments, int& exitCode) {
 // Twelve game minutes of the test player through the command line: the summary's round follows from the wins
 // and the boss set-backs it reports; without the option nobody plays and the summary has no score.
 TEST(PlayCommand, TestPlayerScoreAddsUpToTheRoundReached) {
-    const auto saves =
-        std::filesystem::temp_directory_path() / ("quorrel-cli-test-player-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(saves);
+    const quorrel::testing::TempFolder temp("cli-test-player");
+    const std::filesystem::path& saves = temp.Path();
     int exitCode = -1;
     nlohmann::json played = RunPlay("--test-player --seed 4 --frames " + std::to_string(12 * 60 * 60) + " --save-dir " +
                                         (saves / "a").string(),
@@ -53,7 +54,6 @@ TEST(PlayCommand, TestPlayerScoreAddsUpToTheRoundReached) {
     ASSERT_TRUE(idle.is_object());
     EXPECT_FALSE(idle.contains("rounds_won"));
     EXPECT_EQ(idle["round"].get<int>(), 1);
-    std::filesystem::remove_all(saves);
 }
 
 } // namespace

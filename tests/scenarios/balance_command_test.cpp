@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sim/balance_report.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -88,8 +89,8 @@ bool WellFormed(const std::string& xml, std::string& error, std::map<std::string
 }
 
 TEST(BalanceCommand, TwoSeedsOfTwoMinutesEndWherePlayEndsAndPlotOneLinePerSeedAndTheMedian) {
-    const fs::path folder = fs::temp_directory_path() / ("quorrel-balance-cli-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
+    const quorrel::testing::TempFolder temp("balance-cli");
+    const fs::path& folder = temp.Path();
     const Ran balance = RunCli("balance --out " + (folder / "report").string() +
                                " --seeds 2 --minutes 2 --jobs 2 --set PresentChance=0.25");
     ASSERT_EQ(balance.ExitCode, 0) << balance.Output;
@@ -145,12 +146,11 @@ TEST(BalanceCommand, TwoSeedsOfTwoMinutesEndWherePlayEndsAndPlotOneLinePerSeedAn
     const std::string summary = ReadAll(folder / "report" / "summary.csv");
     EXPECT_EQ(summary.rfind("Seconds,Runs,RoundMin,RoundMedian,RoundMax,", 0), 0u);
     EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 6);
-    fs::remove_all(folder);
 }
 
 TEST(BalanceCommand, RefusesABadSettingBeforeAnyGameStarts) {
-    const fs::path folder = fs::temp_directory_path() / ("quorrel-balance-refused-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
+    const quorrel::testing::TempFolder temp("balance-refused");
+    const fs::path& folder = temp.Path();
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"NoSuchSetting=1", "unknown setting \"NoSuchSetting\""},
         {"RoundsBetweenBosses=ten", "--set RoundsBetweenBosses=ten: "},
@@ -162,7 +162,6 @@ TEST(BalanceCommand, RefusesABadSettingBeforeAnyGameStarts) {
         EXPECT_NE(ran.Output.find(message), std::string::npos) << ran.Output;
         EXPECT_FALSE(fs::exists(folder / "report" / "runs")) << set;
     }
-    fs::remove_all(folder);
 }
 
 } // namespace
