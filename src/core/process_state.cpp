@@ -33,6 +33,7 @@
 #include "progression/player.h"
 #include "progression/reward_handlers.h"
 #include "sim/autoplayer.h"
+#include "sim/simulator.h"
 #include "ui/feedback_effects.h"
 #include "ui/game_ui.h"
 #include "ui/vx_button.h"
@@ -113,8 +114,9 @@ void ResetProcessState() {
     MessagePopup::ShowingAd = nullptr;
     VxButton::ForcePress = {};
 
-    // sim: what the tools asked the autoplayer to do.
+    // sim: what the tools asked the autoplayer to do, and the time-away simulator's modifiers.
     Autoplayer::SceneData = AutoplayerSettings{};
+    SimulatedModifiers::Instance() = SimulatedModifiers{};
 
     // core: the game controller's hooks.
     GameHooks::Reset();
