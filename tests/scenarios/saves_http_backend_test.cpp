@@ -2,6 +2,7 @@
 
 #include "persistence/player_login.h"
 #include "platform/device_info.h"
+#include "platform/services/backend_store.h"
 #include "platform/services/services.h"
 #include "saves_scenario_support.h"
 #include "services/backend_server_process.h"
@@ -77,6 +78,29 @@ TEST(SavesScenario, RefusedSavesStopNothingAndTheNextGoodSaveCarriesTheLatest) {
     EXPECT_EQ(Progress::Current(), carried);
     EXPECT_EQ(Progress::Current().Board, latest.Board);
     second.Quit();
+}
+
+// The headless tool reaches the same server with --backend, and refuses an address it may not use.
+TEST(SavesScenario, TheHeadlessToolPlaysAgainstTheServer) {
+    testing::TempFolder folder;
+    const std::string db = folder.File("server.db");
+    BackendServerProcess server(db);
+    const std::string play = std::string(QUORREL_CLI_PATH) + " play --headless --test-player --frames 3000" +
+                             " --data-dir " + QUORREL_TEST_DATA_DIR + " --save-dir " + folder.File("device");
+    ASSERT_EQ(std::system((play + " --backend " + server.Url() + " > /dev/null 2>&1").c_str()), 0);
+
+    BackendStore store(db);
+    std::vector<std::string> players = store.PlayFabIds();
+    ASSERT_EQ(players.size(), 1u);
+    auto data = store.UserData({players[0], ""}, {});
+    ASSERT_TRUE(std::holds_alternative<PlayerDataRecords>(data));
+    EXPECT_TRUE(std::get<PlayerDataRecords>(data).Data.count("player_global_data"));
+    EXPECT_TRUE(std::get<PlayerDataRecords>(data).Data.count("player_world_data"));
+
+    const std::string refused = folder.File("refused.txt");
+    EXPECT_NE(std::system((play + " --backend http://backend.example > " + refused + " 2>&1").c_str()), 0);
+    EXPECT_NE(folder.Read("refused.txt").find("plain http is only for this machine"), std::string::npos)
+        << folder.Read("refused.txt");
 }
 
 } // namespace
