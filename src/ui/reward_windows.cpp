@@ -702,12 +702,6 @@ void BuildRewardHud(GameUI& ui) {
     MakeBoostDisplay(column, Stat::GAME_SPEED, "Boost_Speed", -34);
     MakeBoostDisplay(column, Stat::DAMAGE, "Boost_Damage", -110);
     MakeBoostDisplay(column, Stat::MONEY, "Boost_Money", -186);
-    VxButton* badges =
-        MakeButton(ui.Root, "BadgesButton", TopLeft, {34, -740}, {62, 62}, "Panel", Palette::Panel, "Medal");
-    badges->OnClick.AddListener([] {
-        if (auto* window = FindWindow<BadgesWindow>())
-            window->Show();
-    });
 }
 
 } // namespace quorrel

@@ -14,6 +14,7 @@
 #include "ui/event_windows.h"
 #include "ui/feedback_effects.h"
 #include "ui/game_ui.h"
+#include "ui/reward_windows.h"
 #include "ui/ui_kit.h"
 #include "ui/vx_button.h"
 #include "ui/window_frame.h"
@@ -61,7 +62,11 @@ SectionalWorldArea* SectionalWorldMap::AreaOf(const std::string& worldId) {
 void SectionalWorldMap::Initialize() {
     if (GameUI* ui = GameUI::TryInstance(); ui && ui->WorldButtonRoot)
         OpenButton = ui->WorldButtonRoot->GetComponent<VxButton>();
-    // not built yet: the badges button (the badges window belongs to the boosts and badges).
+    if (BadgesButton)
+        BadgesButton->OnClick.AddListener([] {
+            if (WindowManager* manager = WindowManager::TryInstance())
+                manager->ShowWindow<BadgesWindow>();
+        });
     OnShow.AddListener([this] { UpdateMap(true); });
     for (SectionalWorldArea* area : Areas())
         if (area->Button)
@@ -273,6 +278,8 @@ SectionalWorldMap* BuildWorldMap(WindowManager& manager) {
     map->CurrencyAmount =
         Label(panel, "CurrencyAmount", "0", 32, Palette::Text, Top, {20, -112}, {220, 48}, TextAlignment::Left);
     map->Content = Element(panel, "Content", Centre, {0, -40}, {700, 1000});
+    map->BadgesButton =
+        MakeButton(panel, "BadgesButton", TopLeft, {70, -112}, {64, 64}, "Circle", Palette::Purple, "Medal");
     Node* content = map->Content;
     // Bottom to top along the chain of worlds, the event island at the top.
     BuildArea(map->Forest, content, "Forest", {-172, -390}, {0.16f, 0.45f, 0.24f, 1});

@@ -51,6 +51,8 @@ public:
     Image* CurrencyIcon = nullptr;
     Text* CurrencyAmount = nullptr;
     Node* Content = nullptr;
+    // Opens the badges window.
+    VxButton* BadgesButton = nullptr;
 
     void Initialize() override;
     void UpdateMap(bool recenter);
