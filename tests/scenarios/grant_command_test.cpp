@@ -1,0 +1,63 @@
+// quorrel-cli grant on a saved player: the real handlers grant, the save keeps it, and a bad id changes nothing.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/temp_folder.h"
+
+namespace quorrel::testing {
+namespace {
+
+struct CliRun {
+    int ExitCode = -1;
+    std::string Output; // standard output and error
+};
+
+CliRun Cli(const std::string& arguments) {
+    CliRun run;
+    FILE* pipe = popen((std::string(QUORREL_CLI_PATH) + " " + arguments + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.Output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+nlohmann::json LastJsonLine(const std::string& output) {
+    std::string text = output;
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return nlohmann::json::parse(text.substr(text.rfind('\n') + 1), nullptr, false);
+}
+
+TEST(GrantCommand, GrantsThroughTheHandlersOfASavedPlayerAndRefusesUnknownItems) {
+    TempFolder folder;
+    const std::string saves = folder.File("saves");
+    CliRun play = Cli("play --headless --offline --test-player --frames 600 --save-dir " + saves);
+    ASSERT_EQ(play.ExitCode, 0) << play.Output;
+    const int before = LastJsonLine(play.Output)["gems"].get<int>();
+
+    CliRun grant = Cli("grant gems_100 --offline --save-dir " + saves);
+    ASSERT_EQ(grant.ExitCode, 0) << grant.Output;
+    nlohmann::json report = LastJsonLine(grant.Output);
+    EXPECT_EQ(report["granted"][0]["name"], "100 Gems");
+    EXPECT_TRUE(report["failed"].empty());
+    EXPECT_EQ(report["gems"], before + 100);
+
+    CliRun unknown = Cli("grant gems_lots --offline --save-dir " + saves);
+    EXPECT_EQ(unknown.ExitCode, 1);
+    EXPECT_NE(unknown.Output.find("there is no item \"gems_lots\""), std::string::npos) << unknown.Output;
+    // The next grant starts from what the first one saved.
+    EXPECT_EQ(LastJsonLine(Cli("grant gems_25 --offline --save-dir " + saves).Output)["gems"], before + 125);
+}
+
+} // namespace
+} // namespace quorrel::testing
