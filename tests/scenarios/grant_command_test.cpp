@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace quorrel::testing {
 namespace {
@@ -39,7 +39,7 @@ nlohmann::json LastJsonLine(const std::string& output) {
 }
 
 TEST(GrantCommand, GrantsThroughTheHandlersOfASavedPlayerAndRefusesUnknownItems) {
-    TempFolder folder;
+    TempFolder folder("grant-cli");
     const std::string saves = folder.File("saves");
     CliRun play = Cli("play --headless --offline --test-player --frames 600 --save-dir " + saves);
     ASSERT_EQ(play.ExitCode, 0) << play.Output;
