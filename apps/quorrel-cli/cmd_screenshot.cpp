@@ -82,6 +82,7 @@ int RunScreenshot(const std::vector<std::string>& argv) {
     uint64_t seed = uint64_t(args.Integer("--seed", 1));
     int64_t startTime = args.Integer("--start-time", DefaultStartTime);
     bool verbose = args.Flag("--verbose");
+    bool autoplay = args.Flag("--autoplay");
     std::vector<std::string> clicks = args.Values("--click");
     std::vector<std::string> drags = args.Values("--drag");
     args.Rest();
@@ -132,6 +133,7 @@ int RunScreenshot(const std::vector<std::string>& argv) {
     options.SimulatedClock = true;
     options.StartTime = double(startTime);
     options.AdPlaySeconds = 0;
+    options.Autoplayer.SwitchedOn = autoplay;
     nlohmann::json status;
     {
         GameHost host(options);
@@ -165,7 +167,7 @@ int RunScreenshot(const std::vector<std::string>& argv) {
 const quorrel::cli::CliCommand screenshotCommand{
     "screenshot",
     "screenshot --frames N --out FILE.png [--save-dir DIR] [--data-dir DIR] [--seed S] [--start-time T]\n"
-    "                          [--click X,Y@FRAME]... [--drag X1,Y1,X2,Y2@FRAME]... [--verbose]\n"
+    "                          [--click X,Y@FRAME]... [--drag X1,Y1,X2,Y2@FRAME]... [--verbose] [--autoplay]\n"
     "                          run the windowed game offscreen with scripted pointer input and write the last\n"
     "                          frame as a PNG (points in the 720x1280 picture, frames counted from 1)",
     RunScreenshot};
