@@ -1,5 +1,6 @@
 #include "combat/wave_formulas.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorrel::WaveFormulas {
@@ -22,6 +23,10 @@ int EnemyCount(int round, int difficultyStep, int roundLevel, bool levelOneOverr
     return 2 * (ModOrSelf(round, difficultyStep) + 5);
 }
 
+double LateLevelGrowth(int roundLevel) {
+    return std::pow(LateLevelHealthGrowth, std::max(0, roundLevel - LastPlainLevel));
+}
+
 double RawEnemyHealth(const EnemyHealthInputs& in) {
     double factor = 1;
     const auto& table = in.RoundLevelHardCoding;
@@ -34,6 +39,7 @@ double RawEnemyHealth(const EnemyHealthInputs& in) {
     if (in.OriginalPath)
         base += in.RoundNumber * 15;
     double health = factor * base * in.SettingsHealthMultiplier * in.WorldHealthMultiplier * 0.35;
+    health *= LateLevelGrowth(in.RoundLevel);
     if (in.OriginalPath)
         health = health * 1.5 - 85;
     return health;

@@ -32,6 +32,13 @@ int RoundLevel(int round, int difficultyStep);
 // 3 on level 1 when the count override is on, else 2 * ((round mod step) + 5), a step of 0 counting as round.
 int EnemyCount(int round, int difficultyStep, int roundLevel, bool levelOneOverride);
 
+// Turret damage doubles with every merge level while the base health grows mostly linearly with the round level,
+// so past the first levels health doubles per level too: later rounds keep asking for stronger boards and,
+// in the end, for prestige.
+inline constexpr int LastPlainLevel = 3;
+inline constexpr double LateLevelHealthGrowth = 2.0;
+double LateLevelGrowth(int roundLevel);
+
 double RawEnemyHealth(const EnemyHealthInputs& in);
 
 // round mod period == 0; a period of 0 leaves only round 0 special.

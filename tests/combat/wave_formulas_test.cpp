@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "combat/wave_formulas.h"
@@ -65,6 +66,30 @@ TEST(WaveFormulas, RawHealthUsesTableAndOriginalPath) {
     EXPECT_DOUBLE_EQ(WaveFormulas::RawEnemyHealth(in), base * 0.35);
     in.BreachGameplay = true;
     EXPECT_DOUBLE_EQ(WaveFormulas::RawEnemyHealth(in), 3 * base * 0.35);
+}
+
+// Damage doubles per merge level; from the fourth round level on health doubles per level too, so the rounds a
+// board of one strength can clear stay about as many at every level (world one reached round 68 in an hour
+// with the plain formula, and stalls near 40 past its prestige round with this growth).
+TEST(WaveFormulas, HealthDoublesPerLevelPastTheThird) {
+    EnemyHealthInputs in;
+    in.EnemyHealthScaling = 1.5;
+    auto plain = [&in](int level) { return std::pow(1.5, level) * 70 - 450 + level * 660; };
+    struct Case {
+        int level;
+        double growth;
+    };
+    for (Case c : std::vector<Case>{{1, 1}, {3, 1}, {4, 2}, {5, 4}, {8, 32}}) {
+        in.RoundLevel = c.level;
+        EXPECT_DOUBLE_EQ(WaveFormulas::RawEnemyHealth(in), plain(c.level) * 0.35 * c.growth) << c.level;
+    }
+    // Each level past the third asks for at least the doubled damage of one more merge level.
+    for (int level = 4; level < 12; ++level) {
+        in.RoundLevel = level;
+        double lower = WaveFormulas::RawEnemyHealth(in);
+        in.RoundLevel = level + 1;
+        EXPECT_GE(WaveFormulas::RawEnemyHealth(in), 2 * lower) << level;
+    }
 }
 
 } // namespace
