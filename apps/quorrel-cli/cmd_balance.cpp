@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "cli_args.h"
+#include "combat/round_tracking.h"
 #include "commands.h"
 #include "config/game_settings.h"
 #include "foundation/log_stream.h"
@@ -83,11 +84,18 @@ int RunOneGame(const std::vector<std::string>& argv) {
     const double every = args.Real("--sample-seconds", 30);
     const std::string out = args.Value("--out");
     const std::string settingsOut = args.Value("--settings-out");
+    const std::string roundsFolder = args.Value("--rounds-folder");
     cli::HeadlessSetup setup = cli::ReadGameFlags(args);
     args.Rest();
     if (out.empty() || !(minutes > 0) || !(every > 0))
         throw std::invalid_argument("needs --out FILE, --minutes > 0 and --sample-seconds > 0");
     LogStream::Get().SetEcho(false, false);
+    if (!roundsFolder.empty()) {
+        // The round tracker writes its per-round table when the world closes at the end of the game.
+        fs::create_directories(roundsFolder);
+        RoundTracking::Enabled = true;
+        RoundTracking::OutputFolder = roundsFolder;
+    }
 
     cli::HeadlessGame game(setup);
     std::string error;
@@ -315,6 +323,7 @@ int RunBalance(const std::vector<std::string>& argv) {
     const int64_t jobs = args.Integer("--jobs", cores);
     const bool testPlayer = args.Flag("--test-player");
     const bool autoplay = args.Flag("--autoplay");
+    const bool roundTracking = args.Flag("--round-tracking");
     const std::string outText = args.Value("--out");
     const std::string dataDir = args.Value("--data-dir");
     const double startTime = args.Real("--start-time", DefaultStartTime);
@@ -371,6 +380,9 @@ int RunBalance(const std::vector<std::string>& argv) {
             extra.insert(extra.end(), {"--save-dir", (scratch / ("save-" + std::to_string(job.Seed))).string()});
             if (next == 0)
                 extra.insert(extra.end(), {"--settings-out", (out / "settings.csv").string()});
+            if (roundTracking)
+                extra.insert(extra.end(), {"--rounds-folder",
+                                           (out / "runs" / ("seed-" + std::to_string(job.Seed) + "-rounds")).string()});
             StartJob(job, exe, extra);
             ++next;
             ++running;
@@ -463,10 +475,12 @@ const cli::CliCommand balanceCommand{
     "balance",
     "balance --out DIR [--world W] [--minutes M] [--seeds N] [--first-seed S] [--autoplay | --test-player]\n"
     "                          [--set Setting=Value]... [--jobs J] [--sample-seconds T] [--data-dir DIR]\n"
+    "                          [--round-tracking]\n"
     "                          plays N headless games of world W (default world1, 30 game-minutes, 8 seeds, the\n"
     "                          autoplayer) at most J at once (default: every core) and writes per-run and summary\n"
     "                          CSV, round.svg and money.svg and summary.md into DIR; --set changes a setting of\n"
-    "                          the settings sheet (or ActionDelay, PlayAnimations, AdWatchChance) for these games",
+    "                          the settings sheet (or ActionDelay, PlayAnimations, AdWatchChance) for these games;\n"
+    "                          --round-tracking adds the round tracker's table of every game (runs/seed-N-rounds)",
     RunBalance};
 
 // One game of a balance run; the balance command starts it, one process per game.

@@ -92,7 +92,7 @@ TEST(BalanceCommand, TwoSeedsOfTwoMinutesEndWherePlayEndsAndPlotOneLinePerSeedAn
     const quorrel::testing::TempFolder temp("balance-cli");
     const fs::path& folder = temp.Path();
     const Ran balance = RunCli("balance --out " + (folder / "report").string() +
-                               " --seeds 2 --minutes 2 --jobs 2 --set PresentChance=0.25");
+                               " --seeds 2 --minutes 2 --jobs 2 --set PresentChance=0.25 --round-tracking");
     ASSERT_EQ(balance.ExitCode, 0) << balance.Output;
     EXPECT_NE(balance.Output.find("2/2 games done"), std::string::npos) << balance.Output;
 
@@ -124,6 +124,10 @@ TEST(BalanceCommand, TwoSeedsOfTwoMinutesEndWherePlayEndsAndPlotOneLinePerSeedAn
         EXPECT_EQ(last.BossesLost, status["bosses_lost"].get<int>()) << seed;
         EXPECT_EQ(last.HighestTurretLevel, status["highest_merger"].get<int>() + 1) << seed;
         EXPECT_GE(last.Round, 2) << "two minutes of the autoplayer win a round";
+        const std::string rounds =
+            ReadAll(folder / "report" / "runs" / ("seed-" + std::to_string(seed) + "-rounds") / "Rounds-P0.csv");
+        EXPECT_EQ(rounds.rfind("Round, StartTime, TimeToComplete,", 0), 0u) << "the round tracker's table";
+        EXPECT_GE(std::count(rounds.begin(), rounds.end(), '\n'), last.Round) << "a row per round closed";
     }
 
     for (const char* plot : {"round.svg", "money.svg"}) {
