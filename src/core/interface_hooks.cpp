@@ -27,6 +27,7 @@
 #include "ui/game_ui.h"
 #include "ui/game_windows.h"
 #include "ui/interface_scene.h"
+#include "ui/prestige_windows.h"
 #include "ui/window_manager.h"
 
 namespace quorrel {
@@ -157,6 +158,10 @@ public:
         if (GameUI* ui = GameUI::TryInstance())
             ui->SetNonStopUi(!nonstop);
     }
+    void ShowNonstopSummary(int roundNumber) override {
+        if (auto* summary = FindWindow<NonstopSummaryWindow>())
+            summary->DisplaySummary(roundNumber);
+    }
 };
 
 void InstallBoardHooks() {
@@ -197,6 +202,14 @@ void InstallBoardHooks() {
             Mirror(FindWindow<PlotPurchaseWindow>(), shown);
     };
     TurretShop::WindowShown = [](TurretShop&, bool shown) { Mirror(FindWindow<TurretShopWindow>(), shown); };
+}
+
+// A chapter without its script yet: its feature's button opens and the chapter counts as seen.
+void OpenFeature(Node* GameUI::*button, bool& completed) {
+    if (GameUI* ui = GameUI::TryInstance(); ui && ui->*button)
+        if (LeadTutorial* lead = LeadTutorial::TryInstance())
+            lead->UnlockButton(ui->*button);
+    completed = true;
 }
 
 void InstallGameHooks() {
@@ -258,6 +271,15 @@ void InstallGameHooks() {
                 if (LeadTutorial* lead = LeadTutorial::TryInstance())
                     lead->UnlockButton(ui->ShopButtonRoot);
             global.ShopTutorialCompleted = true;
+            break;
+        case GameHooks::Chapter::Prestige:
+            OpenFeature(&GameUI::PrestigeButtonRoot, global.PrestigeTutorialCompleted);
+            break;
+        case GameHooks::Chapter::PrestigeShop:
+            OpenFeature(&GameUI::PrestigeButtonRoot, global.PrestigeShopTutorialCompleted);
+            break;
+        case GameHooks::Chapter::Worlds:
+            OpenFeature(&GameUI::WorldButtonRoot, global.WorldsTutorialCompleted);
             break;
         case GameHooks::Chapter::DailyRewards:
             if (GameUI* ui = GameUI::TryInstance())

@@ -204,5 +204,43 @@ TEST(PrestigeAndWorldsInTheGame, TheRunningEventIsShownAndEnteredFromTheMap) {
     EXPECT_EQ(world.Ui().CoinImage->Sprite, "Coin_event-harvest");
 }
 
+// The feature chapters of prestige, its shop and the world map open their buttons when they come due.
+TEST(PrestigeAndWorldsInTheGame, TheChaptersOpenTheCrownAndTheGlobe) {
+    BootedWorld world;
+    auto& global = Player::GlobalData;
+    global.HeroTutorialCompleted = global.ShopTutorialCompleted = global.DailyRewardsTutorialCompleted = true;
+    global.PlotPurchaseTutorialCompleted = global.BoostsTutorialCompleted = true;
+    // A player of the prestige test group meets the prestige chapters (others have them done from the start).
+    global.PrestigeTutorialCompleted = global.PrestigeShopTutorialCompleted = false;
+    world.Enter("world1");
+    VxButton* crown = world.Ui().PrestigeButtonRoot->GetComponent<VxButton>();
+    VxButton* globe = world.Ui().WorldButtonRoot->GetComponent<VxButton>();
+    EXPECT_TRUE(bool(crown->ClickOverride));
+    EXPECT_TRUE(bool(globe->ClickOverride));
+    Player::WorldData->RoundNumber = 15;
+    world.Frames(3);
+    EXPECT_TRUE(global.PrestigeTutorialCompleted);
+    EXPECT_TRUE(global.PrestigeShopTutorialCompleted);
+    EXPECT_FALSE(bool(crown->ClickOverride));
+    EXPECT_FALSE(global.WorldsTutorialCompleted);
+    Player::EarnRawMoney(250000, "test");
+    world.Frames(2);
+    EXPECT_TRUE(global.WorldsTutorialCompleted);
+    EXPECT_FALSE(bool(globe->ClickOverride));
+}
+
+// The end of a non-stop run counts its rounds up, with at most thirty heads and thirty stars.
+TEST(PrestigeAndWorldsInTheGame, TheNonstopSummaryCountsTheRoundsReached) {
+    BootedWorld world;
+    FeedbackOutlet::Current().ShowNonstopSummary(50);
+    auto* summary = world.Windows().GetWindow<NonstopSummaryWindow>();
+    ASSERT_TRUE(summary->IsOpen);
+    world.Seconds(3);
+    EXPECT_EQ(summary->Shown, 50);
+    EXPECT_EQ(summary->SummaryText->GetText(), "Non-stop run: 50 rounds!");
+    EXPECT_EQ(summary->ZombieHeads.size(), 30u);
+    EXPECT_EQ(summary->Stars.size(), 30u);
+}
+
 } // namespace
 } // namespace quorrel::testing
