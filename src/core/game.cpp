@@ -19,6 +19,7 @@
 #include "progression/reward_handlers.h"
 #include "sim/idle_earnings.h"
 #include "sim/simulator.h"
+#include "ui/reward_windows.h"
 
 namespace quorrel {
 
@@ -137,6 +138,7 @@ void Game::GameFrame(float dt) {
     hooks.RunFrame(hooks.Autoplay, dt);
     hooks.RunFrame(hooks.TrackRounds, dt);
     hooks.RunFrame(hooks.UpdateWindows, dt);
+    UpdateRewardWindows();
     if (auto* modifiers = Modifiers::TryInstance())
         modifiers->UpdateModifiers(dt);
     hooks.Run(hooks.UpdateEvents);

@@ -152,8 +152,8 @@ void RewardsModal::ShowNow(const RewardAnnouncement& reward) {
         manager->ShowWindow(this);
 }
 
-void RewardsModal::Update(float) {
-    Turn(Starburst, Time::UnscaledDeltaTime());
+void RewardsModal::UpdateQueue(float unscaledDt) {
+    Turn(Starburst, unscaledDt);
     if (!IsDisplaying && !RewardQueue.empty()) {
         RewardAnnouncement next = RewardQueue.front();
         RewardQueue.pop_front();
@@ -259,7 +259,7 @@ void BoostInventoryWindow::UpdateDisplay() {
         SetShown(EmptyInventory->GetNode(), inventory.empty());
 }
 
-void BoostInventoryWindow::Update(float) {
+void BoostInventoryWindow::UpdateBoosts() {
     if (GemCurrency)
         GemCurrency->SetText(Vx::FormatDouble(Player::GlobalData.GemCount));
     if (Boosts::RemoveExpired())
@@ -680,6 +680,15 @@ void BuildRewardWindows(Canvas* front, Canvas* back) {
     BuildBadgesWindow(front);
     BuildRewardsModal(back);
     BuildConfirmWindow(back);
+}
+
+void UpdateRewardWindows() {
+    if (auto* boosts = FindWindow<BoostInventoryWindow>())
+        boosts->UpdateBoosts();
+    else
+        Boosts::RemoveExpired();
+    if (auto* modal = FindWindow<RewardsModal>())
+        modal->UpdateQueue(Time::UnscaledDeltaTime());
 }
 
 void BuildRewardHud(GameUI& ui) {

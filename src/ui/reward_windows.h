@@ -38,7 +38,7 @@ public:
     // Queued while another announcement shows.
     void DisplayReward(const RewardAnnouncement& reward) override;
     // Turns the starburst and shows the next queued announcement once nothing shows.
-    void Update(float dt) override;
+    void UpdateQueue(float unscaledDt);
     void OnDestroy() override;
 
 private:
@@ -95,7 +95,7 @@ public:
     void Initialize() override;
     void UpdateDisplay();
     // Every frame, shown or not: the gem count, the timers, and ended boosts leave the running list.
-    void Update(float dt) override;
+    void UpdateBoosts();
     // Starts the boost of an inventory row, asking first when it would replace a running one.
     void PressEntry(int row);
 };
@@ -186,6 +186,9 @@ public:
 };
 
 void BuildRewardWindows(Canvas* front, Canvas* back);
+// The game controller's call once per frame, shown or not: ended boosts leave the running list and the boosts
+// window's timers move on; the reward window shows its next queued announcement.
+void UpdateRewardWindows();
 void BuildRewardHud(GameUI& ui);
 
 } // namespace quorrel
