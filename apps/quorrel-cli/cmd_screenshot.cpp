@@ -20,6 +20,7 @@
 #include "platform/input.h"
 #include "platform/sdl/rgba_image.h"
 #include "platform/sdl/sdl_frontend.h"
+#include "platform/services/test_ad_overlay.h"
 #include "progression/player.h"
 
 namespace {
@@ -85,7 +86,11 @@ int RunScreenshot(const std::vector<std::string>& argv) {
     bool autoplay = args.Flag("--autoplay");
     std::vector<std::string> clicks = args.Values("--click");
     std::vector<std::string> drags = args.Values("--drag");
+    std::string adRule = args.Value("--ads", "reward");
     args.Rest();
+    LocalAdAnswer adAnswer;
+    if (!ParseLocalAdAnswer(adRule, adAnswer))
+        throw std::invalid_argument("--ads needs reward, none, abandon, late or viewer, got '" + adRule + "'");
     if (out.empty())
         throw std::invalid_argument("--out FILE.png is needed");
     if (frames < 1)
@@ -132,8 +137,10 @@ int RunScreenshot(const std::vector<std::string>& argv) {
     options.DataDir = FindDataDir(dataDir, nullptr);
     options.SimulatedClock = true;
     options.StartTime = double(startTime);
-    options.AdPlaySeconds = 0;
     options.Autoplayer.SwitchedOn = autoplay;
+    options.AdAnswer = adAnswer;
+    // A test ad waiting for its viewer shows a countdown worth seeing.
+    options.AdPlaySeconds = adAnswer == LocalAdAnswer::Viewer ? 5 : 0;
     nlohmann::json status;
     {
         GameHost host(options);
@@ -142,7 +149,8 @@ int RunScreenshot(const std::vector<std::string>& argv) {
         for (int64_t frame = 1; frame <= frames; ++frame) {
             auto [first, last] = script.equal_range(frame);
             for (auto it = first; it != last; ++it)
-                Input::FeedPointer(it->second.Position, it->second.Pressed);
+                if (!TestAdOverlay::FeedPointer(it->second.Position, it->second.Pressed))
+                    Input::FeedPointer(it->second.Position, it->second.Pressed);
             host.Step();
         }
         frontend.DrawScene();
@@ -167,9 +175,11 @@ int RunScreenshot(const std::vector<std::string>& argv) {
 const quorrel::cli::CliCommand screenshotCommand{
     "screenshot",
     "screenshot --frames N --out FILE.png [--save-dir DIR] [--data-dir DIR] [--seed S] [--start-time T]\n"
-    "                          [--click X,Y@FRAME]... [--drag X1,Y1,X2,Y2@FRAME]... [--verbose] [--autoplay]\n"
+    "                          [--click X,Y@FRAME]... [--drag X1,Y1,X2,Y2@FRAME]... [--ads RULE] [--verbose]\n"
+    "                          [--autoplay]\n"
     "                          run the windowed game offscreen with scripted pointer input and write the last\n"
-    "                          frame as a PNG (points in the 720x1280 picture, frames counted from 1)",
+    "                          frame as a PNG (points in the 720x1280 picture, frames counted from 1); test ads\n"
+    "                          answer by RULE (reward, none, abandon, late; viewer: the overlay waits for clicks)",
     RunScreenshot};
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "headless_game.h"
 
+#include "ads/ad_counters.h"
 #include "board/game_board.h"
 #include "config/config.h"
 #include "platform/frame_time.h"
@@ -34,6 +35,8 @@ void HeadlessGame::Step() {
     // The autoplayer plays inside the game; the test player only needs its start put in place then.
     if (setup.TestPlayer || !player.Ready())
         player.Frame();
+    if (setup.TestPlayer && player.Ready())
+        adTaker.Frame();
     host->Step();
     ++playedFrames;
 }
@@ -74,6 +77,12 @@ nlohmann::json HeadlessGame::Status() const {
             status["merges"] = autoplayer->Merges;
             status["purchases"] = autoplayer->Purchases;
         }
+    status.update(AdCounters::Get().ToJson());
+    if (setup.TestPlayer) {
+        status["ad_offers_taken"] = adTaker.OffersTaken;
+        status["crates_tapped"] = adTaker.CratesTapped;
+        status["supercharges_tapped"] = adTaker.SuperchargesTapped;
+    }
     status["frames"] = playedFrames;
     status["startup_frames"] = startupFrames;
     return status;
@@ -125,6 +134,9 @@ HeadlessSetup ReadGameFlags(Args& args) {
     options.SimulatedClock = true;
     options.StartTime = args.Real("--start-time", 0);
     options.AdPlaySeconds = 0;
+    std::string adRule = args.Value("--ads", "reward");
+    if (!ParseLocalAdAnswer(adRule, options.AdAnswer) || options.AdAnswer == LocalAdAnswer::Viewer)
+        throw std::invalid_argument("--ads needs reward, none, abandon or late, got '" + adRule + "'");
     setup.World = args.Value("--world");
     setup.TestPlayer = args.Flag("--test-player");
     options.Autoplayer.SwitchedOn = args.Flag("--autoplay");

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/game_host.h"
+#include "sim/ad_taker.h"
 #include "sim/test_player.h"
 
 namespace quorrel::cli {
@@ -54,6 +55,8 @@ private:
     HeadlessSetup setup;
     std::unique_ptr<GameHost> host;
     TestPlayer player;
+    // Takes the ad offers for the test player once it plays.
+    AdTaker adTaker;
     int64_t startupFrames = 0;
     int64_t playedFrames = 0;
 };
@@ -65,7 +68,7 @@ namespace quorrel::cli {
 class Args;
 
 // The flags every played game takes (play and each balance run): --seed, --save-dir, --data-dir, --backend-file,
-// --offline, --world, --start-time, --test-player, --autoplay and --set Name=Value (repeatable; a setting of
+// --offline, --world, --start-time, --test-player, --autoplay, --ads and --set Name=Value (repeatable; a setting of
 // the settings sheet or of the autoplayer). Throws std::invalid_argument naming a bad flag or setting.
 HeadlessSetup ReadGameFlags(Args& args);
 // "Name=Value" checked against the settings and the autoplayer's fields and added to `setup`.

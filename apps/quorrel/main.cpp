@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // The person at the window watches, finishes or abandons each test ad on its overlay.
+    options.AdAnswer = LocalAdAnswer::Viewer;
     LogStream::Get().SetEcho(verbose, false);
 
     SdlFrontend frontend;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "ads/ad_counters.h"
 #include "board/game_board.h"
 #include "board/ground_tile.h"
 #include "config/config.h"
@@ -141,6 +142,7 @@ void GameHost::Boot() {
     VxRandom::Game().Seed(options.Seed);
     Autoplayer::SceneData = options.Autoplayer;
     GameSettings::SetOverrides(options.SettingOverrides);
+    AdCounters::Reset();
 
     KeyValueStore::SetCurrent(MakeFileKeyValueStore(options.SaveDir));
     DeviceInfo::Initialize(options.SaveDir);
@@ -153,6 +155,7 @@ void GameHost::Boot() {
         local.DataFolder = options.DataDir;
         local.BackendFile = options.BackendFile;
         local.AdPlaySeconds = options.AdPlaySeconds;
+        local.AdAnswer = options.AdAnswer;
         LocalServices services = MakeLocalServices(local);
         std::string dataDir = options.DataDir;
         services.Backend->RegisterCloudScript(GameSettingsLoader::FunctionName, [dataDir](const CloudScriptCall&) {

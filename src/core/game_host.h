@@ -11,6 +11,7 @@
 
 #include "config/game_settings.h"
 #include "sim/autoplayer.h"
+#include "platform/services/local_ads.h"
 
 namespace quorrel {
 
@@ -37,6 +38,8 @@ struct GameOptions {
     AutoplayerSettings Autoplayer;
     // Settings changed on top of whatever sheet or answer start-up loads (what-if runs).
     std::vector<GameSettings::Override> SettingOverrides;
+    // How the local test ads answer: by a rule headless, by the person at the overlay in the window.
+    LocalAdAnswer AdAnswer = LocalAdAnswer::Reward;
 };
 
 class GameHost {

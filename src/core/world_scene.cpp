@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ads/ads_setup.h"
 #include "combat/analytics_state.h"
 #include "combat/board_item_handlers.h"
 #include "combat/combat_setup.h"
@@ -90,6 +91,7 @@ void BuildWorldScene(Scene& scene) {
     root->AddComponent<Modifiers>();
     root->AddComponent<RewardHandlers>();
     root->AddComponent<Autoplayer>();
+    AdsSetup::BuildWorld(*root);
     Node* interface = scene.CreateNode("Interface");
     BuildInterface(*interface);
     BuildTutorial(*interface);
@@ -105,6 +107,11 @@ void InstallWorldSystems(const std::string& dataDir) {
     ItemHandlers::Provide();
     BoardItemHandlers::Provide();
     TimeskipHandler::Provide();
+    AdsSetup::Install();
+    GameHooks& hooks = GameHooks::Get();
+    hooks.InitializeAds = AdsSetup::InitializeAds;
+    hooks.InitializeRandomAdBonuses = AdsSetup::InitializeRandomAdBonuses;
+    hooks.UpdateAdBonusDisplays = AdsSetup::UpdateAdBonusDisplays;
     AnalyticsState::PlayFabId = [] {
         auto* login = PlayerLogin::TryInstance();
         return login ? login->PlayFabID : std::string();

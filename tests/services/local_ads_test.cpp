@@ -2,6 +2,8 @@
 
 #include "foundation/log_stream.h"
 #include "platform/services/local_ads.h"
+#include "platform/services/services.h"
+#include "platform/services/test_ad_overlay.h"
 #include "service_test_support.h"
 
 namespace quorrel {
@@ -210,6 +212,56 @@ TEST(ServiceEvent, HandlersMayUnsubscribeWhileRaisedAndThrowingOnesAreLogged) {
     EXPECT_EQ(seen, (std::vector<int>{1, 10, 2}));
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "Exception in test event handler: handler broke"));
     EXPECT_FALSE(event.Unsubscribe(second));
+}
+
+// The answer rules the headless runs choose, and the window's viewer pressing the overlay's buttons.
+TEST_F(LocalAdsTest, AnswerRulesAndTheViewerDecideTheReward) {
+    struct Case {
+        LocalAdAnswer Answer;
+        std::vector<Vector2> Presses; // overlay presses once the ad is on screen, as fractions of the screen
+        std::vector<std::string> Events;
+    };
+    auto layout = TestAdOverlay::LayoutFor(720, 1280);
+    auto centre = [](const ScreenRect& r) { return Vector2{r.X + r.Width / 2, r.Y + r.Height / 2}; };
+    const std::vector<Case> cases{
+        {LocalAdAnswer::Reward, {}, {"opened", "unavailable", "rewarded Nuke", "closed"}},
+        {LocalAdAnswer::Abandon, {}, {"opened", "unavailable", "closed"}},
+        {LocalAdAnswer::Late, {}, {"opened", "unavailable", "closed", "rewarded Nuke"}},
+        {LocalAdAnswer::Viewer, {centre(layout.Finish)}, {"opened", "unavailable", "rewarded Nuke", "closed"}},
+        {LocalAdAnswer::Viewer, {centre(layout.Abandon)}, {"opened", "unavailable", "closed"}},
+        // The close button abandons while the countdown runs; a press beside the buttons decides nothing.
+        {LocalAdAnswer::Viewer, {{20, 20}, centre(layout.Close)}, {"opened", "unavailable", "closed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Answer));
+        LocalAdOptions options = Options();
+        options.Answer = c.Answer;
+        options.PlaySeconds = 5;
+        auto local = std::make_shared<LocalAdMediation>(options);
+        ServiceSet set;
+        set.Ads = local;
+        Services::Install(set);
+        EventLog log(*local);
+        local->Init("app-key", {AdUnit::REWARDED_VIDEO}, true);
+        local->Pump();
+        log.Take();
+        local->ShowRewardedVideo("Nuke");
+        local->Pump();
+        EXPECT_EQ(c.Answer == LocalAdAnswer::Viewer, TestAdOverlay::Current().Shown);
+        for (Vector2 press : c.Presses) {
+            EXPECT_TRUE(TestAdOverlay::FeedPointer(press, true));
+            EXPECT_TRUE(TestAdOverlay::FeedPointer(press, false));
+        }
+        if (c.Answer != LocalAdAnswer::Viewer)
+            clock.Advance(5);
+        for (int i = 0; i < 3; ++i)
+            local->Pump();
+        auto events = log.Take();
+        events.erase(std::remove(events.begin(), events.end(), "available"), events.end());
+        EXPECT_EQ(events, c.Events);
+        EXPECT_FALSE(TestAdOverlay::FeedPointer({10, 10}, true)) << "the game has the pointer back";
+        Services::Reset();
+    }
 }
 
 } // namespace quorrel

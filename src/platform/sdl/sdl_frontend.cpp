@@ -11,11 +11,55 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/screen.h"
+#include "platform/services/test_ad_overlay.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_painter.h"
 #include "platform/sdl/sdl_scene.h"
 #include "platform/sdl/sdl_text.h"
 
 namespace quorrel {
+
+namespace {
+
+// The local test ad over the whole game: dimmed game, a card with the placement and countdown, and the buttons.
+void DrawTestAd(SDL_Renderer* renderer, TextRenderer& text) {
+    TestAdOverlay::View view = TestAdOverlay::Current();
+    if (!view.Shown)
+        return;
+    const int w = SdlFrontend::LogicalWidth, h = SdlFrontend::LogicalHeight;
+    TestAdOverlay::Layout layout = TestAdOverlay::LayoutFor(w, h);
+    Painter paint(renderer);
+    paint.FillRect(0, 0, float(w), float(h), {0.02f, 0.02f, 0.05f, 0.88f});
+    const ScreenRect& card = layout.Card;
+    paint.FillRoundedRect(card.X, card.Y, card.Width, card.Height, 28, {0.16f, 0.12f, 0.3f, 1});
+    paint.FillRoundedRect(card.X + 24, card.Y + 120, card.Width - 48, card.Height * 0.42f, 20,
+                          {0.3f, 0.22f, 0.55f, 1});
+    text.DrawLabel(view.Title, {w / 2.0f, card.Y + 70}, 48, Color::White(), true);
+    text.DrawLabel(view.Placement.empty() ? std::string("-") : view.Placement,
+                   {w / 2.0f, card.Y + 120 + card.Height * 0.16f}, 40, {1, 0.95f, 0.6f, 1}, true);
+    if (!view.Countdown.empty())
+        text.DrawLabel(view.Countdown, {w / 2.0f, card.Y + 120 + card.Height * 0.28f}, 34, Color::White(), false);
+    auto button = [&](const ScreenRect& r, const char* label, Color colour) {
+        paint.FillRoundedRect(r.X, r.Y, r.Width, r.Height, 18, colour);
+        text.DrawLabel(label, {r.X + r.Width / 2, r.Y + r.Height / 2}, 34, Color::White(), true);
+    };
+    button(layout.Finish, "Finish", {0.2f, 0.68f, 0.33f, 1});
+    button(layout.Abandon, "Abandon", {0.45f, 0.47f, 0.52f, 1});
+    const ScreenRect& close = layout.Close;
+    Vector2 c{close.X + close.Width / 2, close.Y + close.Height / 2};
+    paint.FillCircle(c, close.Width / 2, view.CountdownOver ? Color{0.2f, 0.68f, 0.33f, 1} : Color{0.5f, 0.5f, 0.55f, 1});
+    float d = close.Width * 0.2f;
+    paint.Line(c + Vector2{-d, -d}, c + Vector2{d, d}, 6, Color::White());
+    paint.Line(c + Vector2{-d, d}, c + Vector2{d, -d}, 6, Color::White());
+}
+
+// Presses go to the test ad first; the game hears only what the overlay leaves.
+void FeedPointer(Vector2 logical, bool down) {
+    if (!TestAdOverlay::FeedPointer(logical, down))
+        Input::FeedPointer(logical, down);
+}
+
+} // namespace
 
 struct SdlFrontend::Impl {
     SDL_Window* Window = nullptr;
@@ -170,6 +214,7 @@ void SdlFrontend::DrawScene() {
         return;
     SDL_SetRenderTarget(s.Renderer, s.Target);
     s.Scene->Draw();
+    DrawTestAd(s.Renderer, *s.Text);
     SDL_SetRenderTarget(s.Renderer, nullptr);
 }
 
@@ -186,11 +231,11 @@ bool SdlFrontend::PumpEvents() {
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) {
                 s.PointerDown = e.type == SDL_MOUSEBUTTONDOWN;
-                Input::FeedPointer(s.ToLogical(e.button.x, e.button.y), s.PointerDown);
+                FeedPointer(s.ToLogical(e.button.x, e.button.y), s.PointerDown);
             }
             break;
         case SDL_MOUSEMOTION:
-            Input::FeedPointer(s.ToLogical(e.motion.x, e.motion.y), s.PointerDown);
+            FeedPointer(s.ToLogical(e.motion.x, e.motion.y), s.PointerDown);
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !s.PauseSent) {

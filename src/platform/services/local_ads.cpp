@@ -15,7 +15,29 @@ void Log(const std::string& text) {
 }
 } // namespace
 
-LocalAdMediation::LocalAdMediation(LocalAdOptions options) : options(std::move(options)), events(this->options.Clock) {}
+bool ParseLocalAdAnswer(const std::string& text, LocalAdAnswer& answer) {
+    static const std::pair<const char*, LocalAdAnswer> names[] = {{"reward", LocalAdAnswer::Reward},
+                                                                  {"none", LocalAdAnswer::None},
+                                                                  {"abandon", LocalAdAnswer::Abandon},
+                                                                  {"late", LocalAdAnswer::Late},
+                                                                  {"viewer", LocalAdAnswer::Viewer}};
+    for (const auto& [name, value] : names)
+        if (text == name) {
+            answer = value;
+            return true;
+        }
+    return false;
+}
+
+LocalAdMediation::LocalAdMediation(LocalAdOptions o)
+    : options(std::move(o)), events(options.Clock) {
+    hasFill = options.Answer != LocalAdAnswer::None;
+}
+
+void LocalAdMediation::SetAnswer(LocalAdAnswer answer) {
+    options.Answer = answer;
+    SetFill(answer != LocalAdAnswer::None);
+}
 
 void LocalAdMediation::Later(std::function<void()> event, double seconds) {
     events.Post(std::move(event), {1, seconds});
@@ -47,6 +69,8 @@ void LocalAdMediation::SetPaused(bool isPaused) {
 
 void LocalAdMediation::SetFill(bool fill) {
     hasFill = fill;
+    if (!fill)
+        interstitialReady = false;
     if (!fill && rewardedAvailable) {
         rewardedAvailable = false;
         Later([this] { OnRewardedVideoAvailabilityChanged.Raise(false); });
@@ -88,20 +112,43 @@ bool LocalAdMediation::RefuseLoad(ServiceEvent<AdError>& failed) {
 }
 
 void LocalAdMediation::Play(AdUnit unit, const std::string& placement, std::function<void()> opened,
-                            std::function<void()> closed) {
+                            std::function<void(bool watched)> closed) {
     showing = ShowingTestAd{unit, placement, options.PlaySeconds};
     showEndsAt = events.Now() + options.PlaySeconds;
     ++adsShown;
     Log("playing " + (placement.empty() ? std::string("an interstitial") : placement));
     Later(std::move(opened));
-    Later(
-        [this, unit, closed = std::move(closed)] {
-            showing.reset();
-            if (unit == AdUnit::REWARDED_VIDEO)
-                LoadRewarded();
-            closed();
-        },
-        options.PlaySeconds);
+    auto close = [this, unit, closed = std::move(closed)](bool watched) {
+        showing.reset();
+        viewerClose = nullptr;
+        if (unit == AdUnit::REWARDED_VIDEO)
+            LoadRewarded();
+        closed(watched);
+    };
+    if (options.Answer == LocalAdAnswer::Viewer) {
+        viewerClose = std::move(close);
+        return;
+    }
+    bool watched = options.Answer != LocalAdAnswer::Abandon;
+    Later([close, watched] { close(watched); }, options.PlaySeconds);
+}
+
+void LocalAdMediation::FinishShowing() {
+    if (!WaitsForViewer())
+        return;
+    Log("the viewer finished the ad");
+    auto close = std::move(viewerClose);
+    viewerClose = nullptr;
+    Later([close] { close(true); });
+}
+
+void LocalAdMediation::AbandonShowing() {
+    if (!WaitsForViewer())
+        return;
+    Log("the viewer abandoned the ad");
+    auto close = std::move(viewerClose);
+    viewerClose = nullptr;
+    Later([close] { close(false); });
 }
 
 void LocalAdMediation::ShowRewardedVideo(const std::string& placementName) {
@@ -115,10 +162,16 @@ void LocalAdMediation::ShowRewardedVideo(const std::string& placementName) {
             OnRewardedVideoOpened.Raise();
             OnRewardedVideoAvailabilityChanged.Raise(false);
         },
-        [this, placementName, reward] {
-            if (reward)
+        [this, placementName, reward](bool watched) {
+            if (!reward || !watched) {
+                OnRewardedVideoClosed.Raise();
+            } else if (options.Answer == LocalAdAnswer::Late) {
+                OnRewardedVideoClosed.Raise();
+                Later([this, placementName] { OnRewardedVideoRewarded.Raise(placementName); });
+            } else {
                 OnRewardedVideoRewarded.Raise(placementName);
-            OnRewardedVideoClosed.Raise();
+                OnRewardedVideoClosed.Raise();
+            }
         });
 }
 
@@ -143,7 +196,7 @@ void LocalAdMediation::ShowInterstitial() {
             OnInterstitialOpened.Raise();
             OnInterstitialShowSucceeded.Raise();
         },
-        [this] { OnInterstitialClosed.Raise(); });
+        [this](bool) { OnInterstitialClosed.Raise(); });
 }
 
 void LocalAdMediation::LoadBanner(BannerPosition) {
@@ -167,7 +220,8 @@ void LocalAdMediation::ShowOfferwall(const std::string& placementName) {
     if (RefuseShow(offerwallAvailable, OnOfferwallShowFailed))
         return;
     Play(
-        AdUnit::OFFERWALL, placementName, [this] { OnOfferwallOpened.Raise(); }, [this] { OnOfferwallClosed.Raise(); });
+        AdUnit::OFFERWALL, placementName, [this] { OnOfferwallOpened.Raise(); },
+        [this](bool) { OnOfferwallClosed.Raise(); });
 }
 
 void LocalAdMediation::GetOfferwallCredits() {

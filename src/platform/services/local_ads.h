@@ -11,8 +11,21 @@
 
 namespace quorrel {
 
+// How the local service answers a shown ad. Headless runs pick a rule; the window lets a person decide.
+enum class LocalAdAnswer {
+    Reward,  // plays for PlaySeconds, pays its reward, closes
+    None,    // no fill: nothing ever becomes available
+    Abandon, // plays, then closes without the reward
+    Late,    // plays, closes, and the reward arrives a frame after the close (as some networks send it)
+    Viewer,  // stays on screen until a person finishes or abandons it (the window's test ad overlay)
+};
+
+// "reward", "none", "abandon", "late", "viewer"; false for any other text.
+bool ParseLocalAdAnswer(const std::string& text, LocalAdAnswer& answer);
+
 struct LocalAdOptions {
-    double PlaySeconds = 3;   // how long a test ad plays; 0 in tests
+    double PlaySeconds = 3;   // how long a test ad plays (the viewer's countdown); 0 in tests
+    LocalAdAnswer Answer = LocalAdAnswer::Reward;
     double LoadSeconds = 0.5; // how long loading an ad takes after Init or after one was shown
     ServiceClock Clock;       // steady time when empty
 };
@@ -46,7 +59,16 @@ public:
 
     void Pump() override;
 
-    // Test controls. No fill: loads fail and nothing becomes available until fill returns.
+    // Test controls. Changes the rule for the ads shown from now on; None also takes the fill away.
+    void SetAnswer(LocalAdAnswer answer);
+    LocalAdAnswer Answer() const { return options.Answer; }
+    // The person at the overlay finishes the ad on screen (its reward is paid) or abandons it (nothing is paid).
+    // Either is ignored when no ad is on screen or it already closes by itself.
+    void FinishShowing();
+    void AbandonShowing();
+    // True while the ad on screen waits for the person rather than closing by itself.
+    bool WaitsForViewer() const { return showing && viewerClose != nullptr; }
+    // No fill: loads fail and nothing becomes available until fill returns.
     void SetFill(bool hasFill);
     // The next rewarded video closes without its reward.
     void SkipNextReward() { skipNextReward = true; }
@@ -66,7 +88,9 @@ private:
     bool RefuseShow(bool ready, ServiceEvent<AdError>& failed);
     bool RefuseLoad(ServiceEvent<AdError>& failed);
     // Puts a test ad on screen: `opened` on the next frame, `closed` once it has played.
-    void Play(AdUnit unit, const std::string& placement, std::function<void()> opened, std::function<void()> closed);
+    // `closed` hears whether the ad was watched to its end.
+    void Play(AdUnit unit, const std::string& placement, std::function<void()> opened,
+              std::function<void(bool watched)> closed);
 
     LocalAdOptions options;
     AnswerQueue events;
@@ -85,6 +109,8 @@ private:
     int adsShown = 0;
     std::optional<ShowingTestAd> showing;
     double showEndsAt = 0;
+    // The close of an ad that waits for the viewer: called with true when finished, false when abandoned.
+    std::function<void(bool finished)> viewerClose;
 };
 
 } // namespace quorrel

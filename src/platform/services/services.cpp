@@ -106,6 +106,9 @@ LocalServices MakeLocalServices(const LocalServicesOptions& options) {
 
     LocalAdOptions ads;
     ads.PlaySeconds = options.AdPlaySeconds;
+    ads.Answer = options.AdAnswer;
+    // On the game's clock, so a headless run's ads take game-paced time and a moved clock moves them too.
+    ads.Clock = WallClockSeconds;
     services.Ads = std::make_shared<LocalAdMediation>(ads);
 
     std::string analyticsFile = LocalAnalyticsFile(options.SaveFolder);

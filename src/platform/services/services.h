@@ -10,6 +10,7 @@
 #include "platform/services/answer_queue.h"
 #include "platform/services/backend.h"
 #include "platform/services/crash_reporter.h"
+#include "platform/services/local_ads.h"
 #include "platform/services/notifications.h"
 #include "platform/services/social.h"
 
@@ -63,6 +64,7 @@ struct LocalServicesOptions {
     bool HasSocialUser = true;           // false: a device without the game service
     AnswerDelay BackendDelay{};          // how long every backend answer takes
     double AdPlaySeconds = 3;
+    LocalAdAnswer AdAnswer = LocalAdAnswer::Reward;
 };
 
 // The embedded default set, with its members kept by their local types for tools and tests.

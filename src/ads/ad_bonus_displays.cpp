@@ -1,0 +1,47 @@
+#include "ads/ad_bonus_displays.h"
+
+#include <vector>
+
+#include "progression/modifiers.h"
+#include "config/config.h"
+#include "foundation/vx_time.h"
+
+namespace quorrel {
+
+namespace {
+
+std::string StatIcon(Stat stat) {
+    for (const auto& display : Config::Instance().StatDisplays)
+        if (display.Stat == stat)
+            return display.Sprite;
+    return "";
+}
+
+} // namespace
+
+void AdBonusDisplays::UpdateDisplays() {
+    Modifiers* modifiers = Modifiers::TryInstance();
+    if (!modifiers)
+        return;
+    std::vector<std::string> toRemove;
+    for (auto& [stat, byId] : modifiers->AllMultiplers) {
+        for (auto& [id, modifier] : byId) {
+            if (modifier.Permanent)
+                continue;
+            auto found = Displays.find(id);
+            if (found != Displays.end())
+                found->second.Timer = VxTime::MakeLetterDHMS(modifiers->GetTimeRemaining(stat, id), 2, false);
+            else
+                Displays[id] = Display{stat, StatIcon(stat), ""};
+            if (modifier.CurrentTime >= modifier.Duration) {
+                toRemove.push_back(id);
+                Displays.erase(id);
+            }
+        }
+        for (const std::string& id : toRemove)
+            byId.erase(id);
+        toRemove.clear();
+    }
+}
+
+} // namespace quorrel
