@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include "../combat/combat_globals.h"
 #include "ads/ad_bonus_details.h"
 #include "ads/ad_counters.h"
 #include "ads/random_ad_bonus.h"
@@ -53,7 +52,6 @@ public:
     }
     ~AdsWorld() {
         host.reset();
-        ResetCombatGlobals();
         std::filesystem::remove_all(saves);
     }
 
