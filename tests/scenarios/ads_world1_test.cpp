@@ -131,6 +131,9 @@ TEST(AdsInWorldOne, EveryAdGatedFeaturePaysWhenTheAdRewards) {
     charge->SuperchargeButtonPressed();
     ASSERT_TRUE(world.TakeOffer());
     EXPECT_TRUE(charge->Supercharged);
+    const float chargeEnd = charge->SuperchargeTimeEnd;
+    // The test player may merge this turret away meanwhile; a weak reference notices.
+    WeakRef<SuperchargableTurret> charged(charge);
 
     // A crate pays its bonus.
     RandomAdBonusButtons* crates = RandomAdBonusButtons::Instance();
@@ -159,7 +162,8 @@ TEST(AdsInWorldOne, EveryAdGatedFeaturePaysWhenTheAdRewards) {
     // Everything timed runs out: the supercharge after its minute, the kickstart after ten minutes, and the
     // timed bonuses leave the registry.
     world.Seconds(61);
-    EXPECT_FALSE(charge && charge->Supercharged);
+    // Its own charge is over; a prompt the game offered since may have charged it again.
+    EXPECT_FALSE(charged && charged->Supercharged && charged->SuperchargeTimeEnd <= chargeEnd);
     world.Until([] { return Modifiers::Instance()->GetTimeRemaining(Stat::DAMAGE, "kickstart") <= 0; }, 60 * 700);
     world.Seconds(1);
     EXPECT_FALSE(Modifiers::Instance()->AllMultiplers[Stat::DAMAGE].contains("kickstart"));
