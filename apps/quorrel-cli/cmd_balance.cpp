@@ -236,10 +236,17 @@ private:
 };
 
 std::string LastLines(const std::string& text, int count) {
-    size_t at = text.size();
-    for (int i = 0; i <= count && at > 0; ++i)
-        at = text.rfind('\n', at - 1);
-    return at == std::string::npos ? text : text.substr(at + 1);
+    // The start of the last `count` lines (a final line break ends the last line, it does not begin one).
+    size_t start = text.size();
+    if (start > 0 && text[start - 1] == '\n')
+        --start;
+    for (int i = 0; i < count; ++i) {
+        const size_t newline = start == 0 ? std::string::npos : text.rfind('\n', start - 1);
+        if (newline == std::string::npos)
+            return text;
+        start = newline;
+    }
+    return text.substr(start + 1);
 }
 
 std::string Row(const std::vector<std::string>& cells) {

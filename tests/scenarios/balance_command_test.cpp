@@ -152,7 +152,7 @@ TEST(BalanceCommand, TwoSeedsOfTwoMinutesEndWherePlayEndsAndPlotOneLinePerSeedAn
     EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 6);
 }
 
-TEST(BalanceCommand, RefusesABadSettingBeforeAnyGameStarts) {
+TEST(BalanceCommand, RefusesABadSettingBeforeAnyGameStartsAndSaysWhyAGameFailed) {
     const quorrel::testing::TempFolder temp("balance-refused");
     const fs::path& folder = temp.Path();
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -166,6 +166,13 @@ TEST(BalanceCommand, RefusesABadSettingBeforeAnyGameStarts) {
         EXPECT_NE(ran.Output.find(message), std::string::npos) << ran.Output;
         EXPECT_FALSE(fs::exists(folder / "report" / "runs")) << set;
     }
+
+    // A game that fails tells why: the failing game's own last lines.
+    const Ran unknownWorld =
+        RunCli("balance --out " + (folder / "report").string() + " --seeds 2 --minutes 1 --world nosuch");
+    EXPECT_EQ(unknownWorld.ExitCode, 1);
+    EXPECT_NE(unknownWorld.Output.find(" failed:\n"), std::string::npos) << unknownWorld.Output;
+    EXPECT_NE(unknownWorld.Output.find("unknown world \"nosuch\""), std::string::npos) << unknownWorld.Output;
 }
 
 } // namespace
