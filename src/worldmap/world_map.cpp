@@ -8,6 +8,7 @@
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
 #include "platform/tween/node_tweens.h"
+#include "platform/tween/visual_tweens.h"
 #include "platform/ui/canvas.h"
 #include "progression/player.h"
 #include "progression/world_travel.h"
@@ -99,8 +100,10 @@ void SectionalWorldMap::ResetArea(SectionalWorldArea& area) {
         SetShown(area.Button->GetNode(), false);
     SetShown(area.IconPanel, false);
     SetShown(area.TextInBGPanel, false);
-    if (area.Icon)
-        Tweens::Kill(area.Icon->GetNode());
+    if (area.Icon) {
+        Tweens::Kill(area.Icon->Rect());
+        area.Icon->Rect()->SetAnchoredPosition({0, 0});
+    }
     area.Action = {};
 }
 
@@ -116,10 +119,10 @@ void SectionalWorldMap::SetYouAreHere(const WorldDefinition& definition, Section
     area.Action = {};
     if (area.Icon) {
         area.Icon->Sprite = YouAreHereSprite;
-        Node* icon = area.Icon->GetNode();
+        RectTransform* icon = area.Icon->Rect();
         Tweens::Kill(icon);
-        icon->SetLocalPosition({0, 0, 0});
-        Tweens::LocalMoveY(icon, 15, 1.0f).SetLoops(10000, LoopType::Yoyo).SetUpdate(true);
+        icon->SetAnchoredPosition({0, 0});
+        Tweens::AnchorPosY(icon, 15, 1.0f).SetLoops(10000, LoopType::Yoyo).SetUpdate(true);
     }
     if (area.TextInBG)
         area.TextInBG->SetText("You are Here");

@@ -43,7 +43,7 @@ public:
     static constexpr const char* InsufficientFunds = "Insufficient Funds!";
     static constexpr const char* InsufficientFundsText = "You cannot afford to do that";
 
-    std::string YouAreHereSprite = "Marker";
+    std::string YouAreHereSprite = "Finger";
     std::string LockedSprite = "Lock";
     std::string QuestionMark = "Question";
     Color DisabledAreaColor{0.32f, 0.34f, 0.38f, 1};

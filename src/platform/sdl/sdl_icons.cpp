@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <numbers>
 
 #include "platform/sdl/sdl_text.h"
@@ -111,6 +112,14 @@ void IconPainter::Turret(int index, const IconFrame& frame, Color tint, bool wit
 void IconPainter::Draw(const std::string& name, const IconFrame& frame, Color tint) {
     if (tint.a <= 0)
         return;
+    // Prestige bonuses borrow the glyph of what they improve.
+    static const std::map<std::string, std::string, std::less<>> borrowed = {
+        {"Prestige_Damage", "Bolt"}, {"Prestige_Money", "Coin"},   {"Prestige_AttackSpeed", "Timer"},
+        {"Prestige_Crit", "Star"},   {"Prestige_Idle", "Battery"}, {"Prestige_Discount", "Shop"}};
+    if (auto glyph = borrowed.find(name); glyph != borrowed.end()) {
+        Draw(glyph->second, frame, tint);
+        return;
+    }
     const IconFrame f = frame.Square();
     const float w = f.HalfWidth();
     if (name == "Panel") {
