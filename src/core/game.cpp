@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/ads_setup.h"
 #include "analytics/vx_analytics.h"
 #include "config/app_version.h"
 #include "config/config.h"
@@ -82,8 +83,8 @@ void Game::Initialize(const std::string& world, bool isStartup) {
     hooks.Run(hooks.InitializeMap);
     hooks.Run(hooks.InitializePrestige);
     hooks.Run(hooks.InitializeRoundTracking);
-    hooks.Run(hooks.InitializeAds);
-    hooks.Run(hooks.InitializeRandomAdBonuses);
+    AdsSetup::InitializeAds();
+    AdsSetup::InitializeRandomAdBonuses();
     hooks.Run(hooks.InitializeSupercharging);
     if (GameSettings::Instance().HeroEnabled)
         hooks.Run(hooks.InitializeHero);
@@ -134,7 +135,7 @@ void Game::GameFrame(float dt) {
     hooks.RunFrame(hooks.VisualUpdateMergers, dt);
     hooks.Run(hooks.UpdateUi);
     hooks.RunFrame(hooks.UpdateEnemies, dt);
-    hooks.Run(hooks.UpdateAdBonusDisplays);
+    AdsSetup::UpdateAdBonusDisplays();
     hooks.RunFrame(hooks.Autoplay, dt);
     hooks.RunFrame(hooks.TrackRounds, dt);
     hooks.RunFrame(hooks.UpdateWindows, dt);

@@ -14,7 +14,7 @@ struct GameHooks {
     // Game.Initialize, in order.
     std::function<void(const std::string& currency)> SetCoinIcon;
     Call InitializeUi, InitializeEffects, InitializeRemoteLogging, InitializeAudio, InitializeMap,
-        InitializePrestige, InitializeRoundTracking, InitializeAds, InitializeRandomAdBonuses,
+        InitializePrestige, InitializeRoundTracking,
         InitializeSupercharging, InitializeHero;
     Call FillBoardWithLowestMerger;
     Call InitializeWindows, TryStartOpeningTutorial, InitializeEvents;
@@ -25,7 +25,6 @@ struct GameHooks {
     FrameCall UpdateBoard, UpdateHero, VisualUpdateMergers;
     Call UpdateUi;
     FrameCall UpdateEnemies;
-    Call UpdateAdBonusDisplays;
     FrameCall Autoplay, TrackRounds, UpdateWindows;
     Call UpdateEvents;
     // The feature tutorials the tutorial check starts, and what it asks of the board and the shop.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "progression/modifiers.h"
+
 #include "core/game.h"
 #include "core/game_hooks.h"
 #include "core/game_life_cycle.h"
@@ -233,9 +235,19 @@ TEST(Game, FrameRunsItsStepsInTheFixedOrder) {
     hooks.UpdateHero = frame("hero");
     hooks.VisualUpdateMergers = frame("tiles");
     hooks.UpdateUi = call("hud");
-    hooks.UpdateEnemies = frame("waves");
-    hooks.UpdateAdBonusDisplays = call("ad bonuses");
-    hooks.Autoplay = frame("autoplayer");
+    // The ad bonus displays are called directly: a timed bonus that has run out by the waves' step is gone by
+    // the autoplayer's.
+    Modifiers* modifiers = Modifiers::Instance();
+    hooks.UpdateEnemies = [&](float) {
+        order.push_back("waves");
+        modifiers->Apply(Stat::DAMAGE, "ad_spent", 10, 2, false);
+        modifiers->AllMultiplers[Stat::DAMAGE]["ad_spent"].CurrentTime = 10;
+    };
+    hooks.Autoplay = [&](float) {
+        if (!modifiers->AllMultiplers[Stat::DAMAGE].contains("ad_spent"))
+            order.push_back("ad bonuses");
+        order.push_back("autoplayer");
+    };
     hooks.TrackRounds = frame("round tracking");
     hooks.UpdateWindows = frame("windows");
     hooks.UpdateEvents = call("events");
