@@ -21,6 +21,7 @@
 #include "platform/render/shape_renderer.h"
 #include "platform/screen.h"
 #include "platform/templates.h"
+#include "platform/ui/event_system.h"
 #include "platform/tween/tweens.h"
 #include "progression/modifiers.h"
 #include "progression/player.h"
@@ -285,7 +286,9 @@ void GameBoard::HandlePointer() {
     if (Input::GetPointerDown()) {
         if (!MergingEnabled)
             return;
-        HandlePress();
+        // A press on a button over the board (a supercharge bubble, a crate) is the button's, not the turret's.
+        if (!EventSystem::Get().IsPointerOverUI())
+            HandlePress();
     }
     if (SelectedMerger)
         UpdateDrag();

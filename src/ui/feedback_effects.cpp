@@ -6,6 +6,7 @@
 #include "foundation/random.h"
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
+#include "outlets/combat_outlets.h"
 #include "platform/camera.h"
 #include "platform/frame_time.h"
 #include "platform/object_pool.h"
@@ -78,7 +79,7 @@ void MessagePopup::Forget(Node* root) {
 }
 
 Routine MessagePopup::ShowRoutine(std::string message, MessageLevel level, std::string subtext) {
-    while (ShowingAd && ShowingAd())
+    while (AdOutlet::Current().AdShowing())
         co_await WaitFrame{};
     std::vector<MessageData> earlier = ActiveMessages;
     for (auto it = earlier.rbegin(); it != earlier.rend(); ++it) {

@@ -38,8 +38,7 @@ struct MessageData {
 
 class MessagePopup : public Singleton<MessagePopup> {
 public:
-    // A rewarded ad is on screen; messages wait for it to close.
-    static inline std::function<bool()> ShowingAd;
+    // While an ad is on screen (the ad outlet tells) messages wait for it to close.
 
     // A message with a "text" and a "subtext" child.
     const Template* MessageTemplate = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "progression/level_up_screen.h"
+#include "ui/ad_views.h"
 #include "ui/event_windows.h"
 #include "ui/feedback_effects.h"
 #include "ui/game_ui.h"
@@ -250,6 +251,7 @@ GameUI* BuildHud(Node* interfaceRoot, Node* logic) {
     ui->RoundFailOverlay->RaycastTarget = false;
     BuildTopBar(*ui, root);
     BuildRounds(*ui, root);
+    BuildAdHud(root);
     ui->BottomBarRoot = Element(root, "BottomBar", Bottom, {0, 100}, {720, 200});
     BuildBottomBar(*ui, root, logic->CreateChild("BoxButton"));
     BuildSideButtons(*ui, root);
@@ -355,6 +357,7 @@ void BuildWindows(Node* interfaceRoot) {
     BuildNewItemWindow(b);
     BuildLevelUpWindow(b);
     BuildDialogWindow(b);
+    BuildAdBonusWindow(a->GetNode());
     BuildPrestigeWindows(a, b);
     BuildEventWindows(a);
     BuildRewardWindows(a, b);

@@ -55,8 +55,10 @@ public:
         std::filesystem::remove_all(saves);
     }
 
+    // The test player only sets the board up; the ads are then asked for by hand, on a board that stays put.
     void Step() {
-        player.Frame();
+        if (!player.Ready())
+            player.Frame();
         host->Step();
     }
     bool Until(const std::function<bool()>& done, int frames) {
@@ -147,7 +149,24 @@ TEST(AdsInWorldOne, EveryAdGatedFeaturePaysWhenTheAdRewards) {
     ASSERT_TRUE(world.TakeOffer());
     EXPECT_DOUBLE_EQ(Modifiers::Instance()->ProcessStat(Stat::MONEY, 1), money * 2);
 
-    // Two more watched ads fill the streak of five (kickstart, supercharge, crate, and these) and pay its gems.
+    // Every BoxesPerUpgradeAd-th box offers better contents; the reward puts them in the box.
+    MergerBox* box = board->TrySpawnMergerBox(&Config::Mergers[0], MergerSpawnSource::DEFAULT);
+    ASSERT_NE(box, nullptr);
+    // As if a tenth-level turret stood on the board: the offer is half that level, one the shop offers for ads.
+    board->CurrentHighestMerger = 9;
+    bool offered = false;
+    for (int i = 0; i < GameSettings::Instance().BoxesPerUpgradeAd && !offered; ++i)
+        offered = board->OpenBoxOrOfferUpgrade(*box);
+    ASSERT_TRUE(offered);
+    ASSERT_TRUE(world.TakeOffer());
+    world.Seconds(2);
+    int upgraded = 0;
+    for (GroundTile* tile : board->GroundTiles)
+        if (Merger* m = tile->OccupantMerger(); m && m->Definition && m->Definition->Index == 4)
+            ++upgraded;
+    EXPECT_EQ(upgraded, 1);
+
+    // More watched ads fill the streak of five (kickstart, supercharge, crate, and these) and pay its gems.
     int gems = int(Player::GlobalData.GemCount);
     int streakBefore = Player::GlobalData.NumAdsWatchedInAdStreak;
     for (int i = streakBefore; i < GameSettings::Instance().NumAdsInAdStreak; ++i) {

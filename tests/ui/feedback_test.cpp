@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "foundation/vx_time.h"
+#include "outlets/combat_outlets.h"
 #include "platform/audio/audio_source.h"
 #include "platform/templates.h"
 #include "platform/ui/canvas_group.h"
@@ -34,7 +35,7 @@ protected:
     }
     void TearDown() override {
         VxTime::SetClock(nullptr);
-        MessagePopup::ShowingAd = nullptr;
+        AdOutlet::SetCurrent(nullptr);
         PieceFixture::TearDown();
     }
 
@@ -80,8 +81,13 @@ TEST_F(FeedbackTest, ANewMessageEndsTheOldOneAndThenRunsItsFullTime) {
 
 TEST_F(FeedbackTest, AMessageWaitsForARewardedAdToClose) {
     MessagePopup* popup = MakePopup();
-    bool showing = true;
-    MessagePopup::ShowingAd = [&] { return showing; };
+    struct ShowingAds : AdOutlet {
+        bool Showing = true;
+        bool AdShowing() override { return Showing; }
+    };
+    auto ads = std::make_shared<ShowingAds>();
+    AdOutlet::SetCurrent(ads);
+    bool& showing = ads->Showing;
     popup->ShowMessage("later");
     Seconds(1);
     EXPECT_TRUE(popup->ActiveMessages.empty());

@@ -221,7 +221,12 @@ void LocalAdMediation::ShowOfferwall(const std::string& placementName) {
         return;
     Play(
         AdUnit::OFFERWALL, placementName, [this] { OnOfferwallOpened.Raise(); },
-        [this](bool) { OnOfferwallClosed.Raise(); });
+        [this](bool watched) {
+            // A finished visit of the test offer wall earns a few credits, paid at the next credits request.
+            if (watched)
+                pendingCredits += OfferwallCreditsPerVisit;
+            OnOfferwallClosed.Raise();
+        });
 }
 
 void LocalAdMediation::GetOfferwallCredits() {

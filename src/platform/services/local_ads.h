@@ -39,6 +39,8 @@ struct ShowingTestAd {
 
 class LocalAdMediation : public IAdMediation {
 public:
+    static constexpr int OfferwallCreditsPerVisit = 10;
+
     explicit LocalAdMediation(LocalAdOptions options);
 
     std::string Name() const override { return "local test ads"; }
@@ -62,6 +64,8 @@ public:
     // Test controls. Changes the rule for the ads shown from now on; None also takes the fill away.
     void SetAnswer(LocalAdAnswer answer);
     LocalAdAnswer Answer() const { return options.Answer; }
+    // How long the ads shown from now on play (the viewer's countdown).
+    void SetPlaySeconds(double seconds) { options.PlaySeconds = seconds; }
     // The person at the overlay finishes the ad on screen (its reward is paid) or abandons it (nothing is paid).
     // Either is ignored when no ad is on screen or it already closes by itself.
     void FinishShowing();
