@@ -1,5 +1,6 @@
 #include "core/process_state.h"
 
+#include "ads/ad_counters.h"
 #include "analytics/vx_analytics.h"
 #include "board/board_combat.h"
 #include "board/board_hooks.h"
@@ -111,8 +112,10 @@ void ResetProcessState() {
 
     // ui: the interface's hooks and a pending forced press.
     GameUI::Hooks() = GameUiHooks{};
-    MessagePopup::ShowingAd = nullptr;
     VxButton::ForcePress = {};
+
+    // ads: the counters of the run.
+    AdCounters::Reset();
 
     // sim: what the tools asked the autoplayer to do, and the time-away simulator's modifiers.
     Autoplayer::SceneData = AutoplayerSettings{};
