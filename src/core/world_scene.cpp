@@ -108,10 +108,6 @@ void InstallWorldSystems(const std::string& dataDir) {
     BoardItemHandlers::Provide();
     TimeskipHandler::Provide();
     AdsSetup::Install();
-    GameHooks& hooks = GameHooks::Get();
-    hooks.InitializeAds = AdsSetup::InitializeAds;
-    hooks.InitializeRandomAdBonuses = AdsSetup::InitializeRandomAdBonuses;
-    hooks.UpdateAdBonusDisplays = AdsSetup::UpdateAdBonusDisplays;
     AnalyticsState::PlayFabId = [] {
         auto* login = PlayerLogin::TryInstance();
         return login ? login->PlayFabID : std::string();

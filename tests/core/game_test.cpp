@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "progression/modifiers.h"
-
 #include "core/game.h"
 #include "core/game_hooks.h"
 #include "core/game_life_cycle.h"
@@ -10,6 +8,7 @@
 #include "platform/game_pause.h"
 #include "platform/services/notifications.h"
 #include "platform/services/services.h"
+#include "progression/modifiers.h"
 #include "progression/player.h"
 #include "sim/idle_earnings.h"
 
