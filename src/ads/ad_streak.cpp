@@ -8,6 +8,7 @@
 #include "outlets/combat_outlets.h"
 #include "config/game_settings.h"
 #include "progression/player.h"
+#include "progression/reward_handlers.h"
 
 namespace quorrel {
 
@@ -30,8 +31,7 @@ void AdStreakUI::AdWatched() {
         int gems = settings.NumGemsForAdStreak;
         Player::EarnGems(gems, true, "ad-streak", "");
         AdCounters::Get().StreakGems += gems;
-        FeedbackOutlet::Current().ShowMessage(FeedbackOutlet::MessageLevel::SUCCESS, "Ad Streak Reward",
-                                              std::to_string(gems) + " Gems");
+        DisplayReward("Ad Streak Reward", std::to_string(gems) + " Gems", GemsIcon, HandlerType::GEMS);
     }
     Refresh();
 }

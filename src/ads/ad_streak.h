@@ -7,6 +7,7 @@ namespace quorrel {
 
 class AdStreakUI {
 public:
+    std::string GemsIcon = "Gem";
     float ProgressBarFill = 0; // horizontal scale of the bar, 0..1
     std::string ProgressNumbers;
     std::string GemsAmount;

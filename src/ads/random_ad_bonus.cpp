@@ -14,6 +14,7 @@
 #include "foundation/vx_time.h"
 #include "platform/frame_time.h"
 #include "progression/player.h"
+#include "progression/reward_handlers.h"
 
 namespace quorrel {
 
@@ -169,8 +170,7 @@ void RandomAdBonusButtons::OpenCurrentAvailable() {
             return;
         modifiers->Apply(bonus->second);
         const SingleStatBonus& first = bonus->second.Bonuses.front();
-        FeedbackOutlet::Current().ShowMessage(FeedbackOutlet::MessageLevel::SUCCESS, "Balloon Reward",
-                                              first.Description);
+        DisplayReward("Balloon Reward", first.Description, first.GetStatDisplay().Sprite, HandlerType::ADS);
     };
     window->Display(std::move(offer));
     Player::GlobalData.FirstFreeBonusGiven = true;

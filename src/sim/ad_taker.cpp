@@ -6,6 +6,7 @@
 #include "outlets/combat_outlets.h"
 #include "combat/supercharge.h"
 #include "ui/game_windows.h"
+#include "ui/reward_windows.h"
 #include "ui/vx_button.h"
 #include "ui/window_manager.h"
 
@@ -25,13 +26,21 @@ void AdTaker::Frame() {
     }
     if (!TakeOffers || ads.AdShowing())
         return;
-    // A reward's dialog ("Present Reward") waits for its button, as a person would press it.
+    // A reward's dialog ("Present Reward") or rewards window waits for its button, as a person would press it.
     if (WindowManager* windows = WindowManager::TryInstance())
-        for (Window* window : windows->Windows)
+        for (Window* window : windows->Windows) {
             if (auto* dialog = dynamic_cast<DialogWindow*>(window); dialog && dialog->IsOpen && dialog->OkButton) {
                 dialog->OkButton->Press();
                 return;
             }
+            if (auto* rewards = dynamic_cast<RewardsModal*>(window); rewards && rewards->IsOpen) {
+                if (VxButton* button = rewards->CloseButton ? rewards->CloseButton : rewards->BackgroundButton)
+                    button->Press();
+                else
+                    rewards->Hide();
+                return;
+            }
+        }
     if (RandomAdBonusButtons* crates = RandomAdBonusButtons::TryInstance();
         crates && crates->CrateVisible && crates->CrateInteractable) {
         crates->OpenCurrentAvailable();

@@ -35,6 +35,11 @@ TEST_F(AdsTest, TheStreakPaysAtOrPastItsLength) {
         window->Streak.AdWatched();
         EXPECT_EQ(int(Player::GlobalData.GemCount) - before, c.Gems);
         EXPECT_EQ(Player::GlobalData.NumAdsWatchedInAdStreak, c.After);
+        if (c.Gems > 0) {
+            ASSERT_FALSE(rewards.Shown.empty());
+            EXPECT_EQ(rewards.Shown.back().Source, "Ad Streak Reward");
+            EXPECT_EQ(rewards.Shown.back().Name, "51 Gems");
+        }
         EXPECT_GE(window->Streak.ProgressBarFill, 0.0f);
         EXPECT_LE(window->Streak.ProgressBarFill, 1.0f);
     }
@@ -124,7 +129,9 @@ TEST_F(AdsTest, TheFreeCrateFollowsItsCounter) {
     EXPECT_GT(Modifiers::Instance()->GetTimeRemaining(crates->Bonuses.empty() ? Stat::DAMAGE : Stat::DAMAGE, "ad_damage") +
                   Modifiers::Instance()->GetTimeRemaining(Stat::MONEY, "ad_money"),
               0);
-    EXPECT_EQ(messages->Lines.back().rfind("Balloon Reward", 0), 0u);
+    ASSERT_FALSE(rewards.Shown.empty());
+    EXPECT_EQ(rewards.Shown.back().Source, "Balloon Reward");
+    EXPECT_EQ(rewards.Shown.back().Type, HandlerType::ADS);
 }
 
 TEST_F(AdsTest, WhenEveryBonusRunsTheCrateOffersTheDrawnOneAgain) {

@@ -28,6 +28,7 @@
 #include "platform/services/local_ads.h"
 #include "platform/services/services.h"
 #include "progression/player.h"
+#include "progression/reward_handlers.h"
 
 namespace quorrel::testing {
 
@@ -38,6 +39,12 @@ public:
     }
     int Count(const std::string& line) const { return int(std::count(Lines.begin(), Lines.end(), line)); }
     std::vector<std::string> Lines;
+};
+
+class RewardLog : public IRewardAnnouncer {
+public:
+    void DisplayReward(const RewardAnnouncement& reward) override { Shown.push_back(reward); }
+    std::vector<RewardAnnouncement> Shown;
 };
 
 class AdsTest : public ::testing::Test {
@@ -79,6 +86,7 @@ protected:
         AdCounters::Reset();
         messages = std::make_shared<MessageLog>();
         FeedbackOutlet::SetCurrent(messages);
+        IRewardAnnouncer::Install(&rewards);
 
         LocalAdOptions options;
         options.PlaySeconds = 0;
@@ -109,6 +117,7 @@ protected:
     }
     void TearDown() override {
         FeedbackOutlet::SetCurrent(nullptr);
+        IRewardAnnouncer::Install(nullptr);
         Services::Reset();
         VxTime::SetClock(nullptr);
     }
@@ -139,6 +148,7 @@ protected:
     std::shared_ptr<ManualClock> clock;
     std::shared_ptr<LocalAdMediation> ads;
     std::shared_ptr<MessageLog> messages;
+    RewardLog rewards;
     GamePause* pause = nullptr;
     VxRewardAds* rewardAds = nullptr;
     VxInterstitial* interstitial = nullptr;

@@ -24,6 +24,8 @@
 #include "platform/frame_time.h"
 #include "progression/player.h"
 #include "sim/test_player.h"
+#include "ui/reward_windows.h"
+#include "ui/window_manager.h"
 
 namespace quorrel::testing {
 namespace {
@@ -80,6 +82,12 @@ public:
             return false;
         window->PressConfirm();
         Seconds(0.2);
+        // Each reward's window waits for the player to close it; a queued one follows.
+        RewardsModal* rewards = WindowManager::Instance()->GetWindow<RewardsModal>();
+        for (int i = 0; i < 10 && (rewards->IsOpen || !rewards->RewardQueue.empty()); ++i) {
+            rewards->Hide();
+            Seconds(0.2);
+        }
         // The next test ad loads a moment after this one closed.
         return Until([] { return VxRewardAds::Instance()->IsReady(); }, 120);
     }
