@@ -4,10 +4,15 @@
 #include <cmath>
 
 #include "analytics/vx_analytics.h"
+#include "board/game_board.h"
+#include "board/merger.h"
+#include "combat/enemies.h"
 #include "config/config.h"
+#include "foundation/random.h"
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
 #include "platform/frame_time.h"
+#include "platform/render/shape_renderer.h"
 #include "platform/tween/node_tweens.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -509,6 +514,14 @@ void DailyRewardsWindow::UpdateIfOpen(float) {
 // Boost displays.
 
 void BoostDisplay::Start() {
+    if (ToDisplay == Stat::MONEY)
+        moneyToken = Player::MoneyEarned.Subscribe([this](double, double) {
+            if (!IsActive)
+                return;
+            if (GameUI* ui = GameUI::TryInstance())
+                if (auto* rect = GetComponent<RectTransform>())
+                    ui->EarnMoneyAnimation(1, rect->ScreenPosition(), 1);
+        });
     if (Button)
         Button->OnClick.AddListener([] {
             Vx::Log("Click");
@@ -517,9 +530,49 @@ void BoostDisplay::Start() {
         });
 }
 
+void BoostDisplay::OnDestroy() {
+    if (moneyToken >= 0)
+        Player::MoneyEarned.Unsubscribe(moneyToken);
+    moneyToken = -1;
+}
+
+void BoostDisplay::UpdateTurretEffects() {
+    GameBoard* board = GameBoard::TryInstance();
+    if (!board)
+        return;
+    constexpr const char* EffectName = "DamageBoostEffect";
+    const double now = Time::RealtimeSinceStartup();
+    for (Merger* merger : board->Mergers) {
+        if (!merger)
+            continue;
+        Node* effect = merger->GetNode()->Find(EffectName);
+        if (effect && effect->IsDestroying())
+            effect = nullptr;
+        if (!IsActive) {
+            if (effect)
+                Destroy(effect);
+            continue;
+        }
+        if (!effect) {
+            effect = merger->GetNode()->CreateChild(EffectName);
+            auto* ring = effect->AddComponent<ShapeRenderer>();
+            ring->Shape = ShapeKind::Ring;
+            ring->Size = {1.15f, 0.01f, 1.15f};
+            ring->Colour = {0.95f, 0.45f, 0.1f, 0.6f};
+            // Each turret starts at its own point of the pulse; looks only, so not the game's random source.
+            effect->SetLocalPosition({0, 0.02f, VxRandom::Cosmetic().Value()});
+        }
+        const float phase = effect->LocalPosition().z;
+        const float pulse = 1.0f + 0.12f * float(std::sin((now + phase) * 2 * 3.14159265));
+        effect->SetLocalScale({pulse, 1, pulse});
+    }
+}
+
 void BoostDisplay::Update(float) {
     const ActiveBoost* running = Boosts::Running(ToDisplay);
     IsActive = running && Boosts::Remaining(*running) >= 0;
+    if (ToDisplay == Stat::DAMAGE)
+        UpdateTurretEffects();
     SetShown(TimerBackground, IsActive);
     if (IsActive && Timer)
         Timer->SetText(VxTime::MakeLetterDHMS(Boosts::Remaining(*running), 2, false));
@@ -650,7 +703,9 @@ void BuildDailyWindow(Canvas* canvas) {
 class BoostDisplayColumn : public Component {
 public:
     void Update(float) override {
-        const bool shown = Player::GlobalData.BoostsTutorialCompleted;
+        // Hidden during the non-stop run after a prestige too.
+        const Enemies* enemies = Enemies::TryInstance();
+        const bool shown = Player::GlobalData.BoostsTutorialCompleted && !(enemies && enemies->IsPrestigeNonstop);
         for (Node* child : GetNode()->Children())
             SetShown(child, shown);
     }
@@ -666,9 +721,9 @@ BoostDisplay* MakeBoostDisplay(Node* parent, Stat stat, const std::string& icon,
     display->Button = button;
     display->BoostImage = button->IconReference.Get();
     display->TimerBackground =
-        Picture(button->GetNode(), "TimerBackground", "Pill", {0.03f, 0.05f, 0.06f, 0.9f}, Bottom, {0, -10}, {70, 24})
+        Picture(button->GetNode(), "TimerBackground", "Pill", {0.03f, 0.05f, 0.06f, 0.9f}, Bottom, {16, -10}, {92, 24})
             ->GetNode();
-    display->Timer = Label(display->TimerBackground, "Timer", "", 18, Palette::Text, Centre, {0, 0}, {70, 24});
+    display->Timer = Label(display->TimerBackground, "Timer", "", 16, Palette::Text, Centre, {0, 0}, {92, 24});
     return display;
 }
 

@@ -183,6 +183,12 @@ public:
 
     void Start() override;
     void Update(float dt) override;
+    void OnDestroy() override;
+
+private:
+    // DAMAGE: a pulsing ring under every turret while the boost runs.
+    void UpdateTurretEffects();
+    int moneyToken = -1;
 };
 
 void BuildRewardWindows(Canvas* front, Canvas* back);

@@ -101,7 +101,12 @@ TEST_F(RewardsScenario, ADamageBoostRaisesAFoughtRoundsShotsThenRunsOut) {
         return tile->Definition && tile->Definition->TileType == TileType::ATTACKING && !tile->HasOccupant();
     });
     ASSERT_NE(free, board->GroundTiles.end());
-    (*free)->SpawnMerger(Config::Mergers[3].ID);
+    Merger* turret = (*free)->SpawnMerger(Config::Mergers[3].ID);
+    ASSERT_NE(turret, nullptr);
+    auto ringShown = [turret] {
+        Node* ring = turret->GetNode()->Find("DamageBoostEffect");
+        return ring && !ring->IsDestroying();
+    };
 
     // The smallest health drop of any enemy over some seconds of a fought round: one plain shot.
     auto smallestShot = [this](double seconds) {
@@ -140,12 +145,14 @@ TEST_F(RewardsScenario, ADamageBoostRaisesAFoughtRoundsShotsThenRunsOut) {
 
     const double boosted = smallestShot(40);
     EXPECT_NEAR(boosted, 2 * plain, 1e-6);
+    EXPECT_TRUE(ringShown());
 
     // Half an hour and a minute later the boost has left the saved list and shots are plain again.
     clock->Advance(31 * 60);
     world->Frames(2);
     EXPECT_TRUE(Player::GlobalData.ActiveBoosts.empty());
     EXPECT_NEAR(smallestShot(40), plain, 1e-6);
+    EXPECT_FALSE(ringShown());
 }
 
 } // namespace
