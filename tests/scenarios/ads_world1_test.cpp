@@ -22,6 +22,8 @@
 #include "core/game_host.h"
 #include "foundation/log_stream.h"
 #include "platform/frame_time.h"
+#include "platform/game_pause.h"
+#include "platform/services/services.h"
 #include "progression/player.h"
 #include "sim/test_player.h"
 #include "ui/reward_windows.h"
@@ -195,6 +197,21 @@ TEST(AdsInWorldOne, EveryAdGatedFeaturePaysWhenTheAdRewards) {
     world.Seconds(1);
     EXPECT_FALSE(Modifiers::Instance()->AllMultiplers[Stat::DAMAGE].contains("kickstart"));
     EXPECT_DOUBLE_EQ(Damage(), before);
+    // Closing the shop every ShopTimesToOpenBetweenAds times shows an interstitial, once the cool-down after
+    // the last rewarded ad is over; it closes and play goes on.
+    TurretShop* shop = TurretShop::Instance();
+    shop->WatchedRewardAd = false;
+    world.Until([] { return Services::Ads().IsInterstitialReady(); }, 120);
+    for (int i = 0; i < GameSettings::Instance().ShopTimesToOpenBetweenAds; ++i) {
+        shop->Open();
+        world.Seconds(0.1);
+        shop->Close();
+        world.Seconds(0.1);
+    }
+    world.Seconds(1);
+    EXPECT_EQ(AdCounters::Get().InterstitialsShown, 1);
+    EXPECT_FALSE(GamePause::Instance()->Paused);
+
     EXPECT_GE(AdCounters::Get().RewardedEarned, 6);
     EXPECT_EQ(AdCounters::Get().RewardedNotEarned, 0);
 }
