@@ -51,7 +51,7 @@ const quorrel::cli::CliCommand playCommand{
     "play",
     "play --headless [--frames N | --minutes M] [--seed S] [--save-dir DIR] [--data-dir DIR] [--offline]\n"
     "                          [--verbose] [--test-player | --autoplay] [--world W] [--start-time T]\n"
-    "                          [--set Setting=Value]... [--backend URL] [--away SECONDS]\n"
+    "                          [--set Setting=Value]... [--backend URL] [--away SECONDS] [--frozen-board]\n"
     "                          [--ads reward|none|abandon|late]\n"
     "                          run the game without a window and print its state as JSON; with --test-player\n"
     "                          a scripted player, with --autoplay the game's autoplayer plays after start-up\n"
@@ -61,7 +61,8 @@ const quorrel::cli::CliCommand playCommand{
     "                          or \"title\" for the build's hosted backend); with --away the player leaves for\n"
     "                          SECONDS of the game's clock after start-up and comes back, and \"away\" tells\n"
     "                          what the return paid; the local test ads answer by --ads (default reward), the\n"
-    "                          test player takes every ad offer, and the summary counts ads",
+    "                          test player takes every ad offer, and the summary counts ads; --frozen-board keeps\n"
+    "                          the test player from touching the board or taking offers",
     RunPlay};
 
 } // namespace

@@ -24,6 +24,7 @@ bool HeadlessGame::Start(std::string* error) {
             *error = "unknown world \"" + setup.World + "\"";
         return false;
     }
+    player.Frozen = setup.FrozenBoard;
     const bool plays = setup.TestPlayer || Autoplay();
     // A saved player who is past the opening tutorial plays on from where the save stands.
     if (plays && (!Player::GlobalData.TutorialCompleted || (!setup.World.empty() && setup.World != Player::WorldId)))
@@ -35,7 +36,7 @@ void HeadlessGame::Step() {
     // The autoplayer plays inside the game; the test player only needs its start put in place then.
     if (setup.TestPlayer || !player.Ready())
         player.Frame();
-    if (setup.TestPlayer && player.Ready())
+    if (setup.TestPlayer && player.Ready() && !setup.FrozenBoard)
         adTaker.Frame();
     host->Step();
     ++playedFrames;
@@ -139,6 +140,9 @@ HeadlessSetup ReadGameFlags(Args& args) {
         throw std::invalid_argument("--ads needs reward, none, abandon or late, got '" + adRule + "'");
     setup.World = args.Value("--world");
     setup.TestPlayer = args.Flag("--test-player");
+    setup.FrozenBoard = args.Flag("--frozen-board");
+    if (setup.FrozenBoard && !setup.TestPlayer)
+        throw std::invalid_argument("--frozen-board needs --test-player");
     options.Autoplayer.SwitchedOn = args.Flag("--autoplay");
     if (setup.TestPlayer && options.Autoplayer.SwitchedOn)
         throw std::invalid_argument("--test-player and --autoplay exclude each other");

@@ -18,6 +18,8 @@ struct HeadlessSetup {
     GameOptions Options;
     std::string World; // empty: the world start-up enters
     bool TestPlayer = false;
+    // The test player keeps the score only and leaves the board as the save has it.
+    bool FrozenBoard = false;
     // Options.Autoplayer.SwitchedOn: the autoplayer plays.
 };
 

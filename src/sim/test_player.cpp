@@ -73,6 +73,8 @@ void TestPlayer::Frame() {
         return;
     }
     Listen();
+    if (Frozen)
+        return;
     KeepFreeBoxes();
     if (FramesPerAction <= 1 || frames++ % FramesPerAction == 0)
         Act();

@@ -29,6 +29,8 @@ public:
     int FramesPerAction = 30;
     // Most merges in one batch.
     int MergesPerAction = 8;
+    // Keeps the score but leaves the board as it stands: no box opened, no merge, no purchase.
+    bool Frozen = false;
 
     TestPlayer() = default;
     ~TestPlayer();
