@@ -273,7 +273,7 @@ void BuildAdHud(Node* hudRoot) {
     auto* view = holder->AddComponent<AdHudView>();
     for (int i = 0; i < BonusRowCount; ++i) {
         AdHudView::BonusRow row;
-        row.Root = Element(holder, "Bonus" + std::to_string(i), TopLeft, {80, -300 - 70.0f * float(i)}, {140, 60});
+        row.Root = Element(holder, "Bonus" + std::to_string(i), TopLeft, {80, -540 - 66.0f * float(i)}, {140, 60});
         Picture(row.Root, "Back", "Pill", Palette::Panel, Centre, {0, 0}, {140, 60});
         row.Icon = Picture(row.Root, "icon", "", Color::White(), Left, {30, 0}, {46, 46});
         row.Timer = Label(row.Root, "timer", "", 24, Palette::Text, Right, {-48, 0}, {90, 44});
