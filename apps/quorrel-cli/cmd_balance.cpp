@@ -331,6 +331,7 @@ int RunBalance(const std::vector<std::string>& argv) {
     const bool testPlayer = args.Flag("--test-player");
     const bool autoplay = args.Flag("--autoplay");
     const bool roundTracking = args.Flag("--round-tracking");
+    const bool offline = args.Flag("--offline");
     const std::string outText = args.Value("--out");
     const std::string dataDir = args.Value("--data-dir");
     const double startTime = args.Real("--start-time", DefaultStartTime);
@@ -359,12 +360,14 @@ int RunBalance(const std::vector<std::string>& argv) {
                                         DoubleToText(minutes),
                                         "--sample-seconds",
                                         DoubleToText(every),
-                                        "--offline",
                                         "--start-time",
                                         DoubleToText(startTime),
                                         testPlayer ? "--test-player" : "--autoplay"};
     if (!dataDir.empty())
         runArgs.insert(runArgs.end(), {"--data-dir", dataDir});
+    // Each game has its own embedded services (backend, test ads) under its own save folder.
+    if (offline)
+        runArgs.push_back("--offline");
     for (const std::string& s : sets)
         runArgs.insert(runArgs.end(), {"--set", s});
 
@@ -482,12 +485,14 @@ const cli::CliCommand balanceCommand{
     "balance",
     "balance --out DIR [--world W] [--minutes M] [--seeds N] [--first-seed S] [--autoplay | --test-player]\n"
     "                          [--set Setting=Value]... [--jobs J] [--sample-seconds T] [--data-dir DIR]\n"
-    "                          [--round-tracking]\n"
+    "                          [--round-tracking] [--offline]\n"
     "                          plays N headless games of world W (default world1, 30 game-minutes, 8 seeds, the\n"
     "                          autoplayer) at most J at once (default: every core) and writes per-run and summary\n"
     "                          CSV, round.svg and money.svg and summary.md into DIR; --set changes a setting of\n"
     "                          the settings sheet (or ActionDelay, PlayAnimations, AdWatchChance) for these games;\n"
-    "                          --round-tracking adds the round tracker's table of every game (runs/seed-N-rounds)",
+    "                          --round-tracking adds the round tracker's table of every game (runs/seed-N-rounds);\n"
+    "                          each game has its own embedded services with test ads that reward, or none with\n"
+    "                          --offline (no ads)",
     RunBalance};
 
 // One game of a balance run; the balance command starts it, one process per game.

@@ -17,7 +17,11 @@
 #include "outlets/combat_outlets.h"
 #include "platform/engine_state.h"
 #include "platform/scene.h"
+#include "platform/ui/text.h"
 #include "progression/player.h"
+#include "ui/game_windows.h"
+#include "ui/vx_button.h"
+#include "ui/window_manager.h"
 
 namespace quorrel {
 
@@ -70,6 +74,7 @@ void Autoplayer::Play(float dt) {
         return;
     FollowRounds();
     CheckAdOffer();
+    CloseRewardDialogs();
     actionTimer -= dt;
     if (actionTimer > 0)
         return;
@@ -99,6 +104,20 @@ void Autoplayer::CheckAdOffer() {
         ads.DeclineBonusWindow();
     }
     adWatchDecided = open;
+}
+
+void Autoplayer::CloseRewardDialogs() {
+    if (AdOutlet::Current().AdShowing())
+        return;
+    if (WindowManager* windows = WindowManager::TryInstance())
+        for (Window* window : windows->Windows)
+            if (auto* dialog = dynamic_cast<DialogWindow*>(window); dialog && dialog->IsOpen && dialog->OkButton) {
+                Vx::Log("The autoplayer closes the dialog \"%\"",
+                        dialog->Title ? dialog->Title->GetText() : std::string());
+                dialog->OkButton->Press();
+                ++DialogsClosed;
+                return;
+            }
 }
 
 void Autoplayer::RunBatch() {

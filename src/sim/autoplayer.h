@@ -49,6 +49,7 @@ public:
     int BoxPresses = 0;
     int AdsWatched = 0;
     int AdsDeclined = 0;
+    int DialogsClosed = 0;
 
     void Awake() override;
     // Once per frame from the game controller, after the waves.
@@ -58,6 +59,9 @@ public:
 
     // The parts of one batch, in their order.
     void CheckAdOffer();
+    // A reward's dialog waits for its button while it pauses the game; the autoplayer presses it as a person
+    // would, or the game would stay paused for good after a rewarded ad.
+    void CloseRewardDialogs();
     void RunBatch();
     bool MergeOnce(GameBoard& board);
     bool Buy(GameBoard& board);

@@ -56,5 +56,44 @@ TEST(AutoplayInTheGame, TheAutoplayerPlaysWorldOneThroughTheGamesFrame) {
     }
 }
 
+// With the embedded test ads the autoplayer takes every offer; a rewarded present then shows its dialog, which
+// pauses the game until its button is pressed. The autoplayer presses it, so the game plays on.
+TEST(AutoplayInTheGame, AfterARewardedAdTheGamePlaysOn) {
+    const auto saves = std::filesystem::temp_directory_path() / ("quorrel-autoplay-ads-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(saves);
+    LogStream::Get().SetEcho(false, true);
+    {
+        GameOptions options;
+        options.DataDir = QUORREL_TEST_DATA_DIR;
+        options.SaveDir = saves.string();
+        options.SimulatedClock = true;
+        options.StartTime = 1767225600;
+        options.AdPlaySeconds = 0;
+        options.Seed = 1;
+        options.Autoplayer.SwitchedOn = true;
+        options.Autoplayer.AdWatchChance = 1;
+        GameHost host(options);
+        host.Boot();
+        std::string error;
+        ASSERT_TRUE(host.RunStartup(60 * 60, &error)) << error;
+        TestPlayer start;
+        start.StartAfterTutorial();
+        ASSERT_TRUE(host.RunUntil(
+            [&] {
+                start.Frame();
+                return start.Ready();
+            },
+            60 * 60));
+        ASSERT_TRUE(host.RunUntil([] { return Autoplayer::Instance()->AdsWatched > 0; }, 10 * 60 * 60));
+        const int round = Player::WorldData->RoundNumber;
+        host.RunUntil([] { return false; }, 3 * 60 * 60);
+        Autoplayer* autoplayer = Autoplayer::Instance();
+        EXPECT_GE(autoplayer->DialogsClosed, 1);
+        EXPECT_GT(int(Player::WorldData->RoundNumber), round) << "the game is not left paused";
+        host.Quit();
+    }
+    std::filesystem::remove_all(saves);
+}
+
 } // namespace
 } // namespace quorrel::testing

@@ -106,9 +106,9 @@ TEST(BalanceCommand, TwoSeedsOfTwoMinutesEndWherePlayEndsAndPlotOneLinePerSeedAn
         const quorrel::BalanceSample& last = samples.back();
         EXPECT_EQ(last.Seconds, 120);
 
-        const Ran play = RunCli("play --headless --autoplay --offline --minutes 2 --start-time 1767225600 --seed " +
-                                std::to_string(seed) + " --set PresentChance=0.25 --save-dir " +
-                                (folder / ("play-" + std::to_string(seed))).string());
+        const Ran play =
+            RunCli("play --headless --autoplay --minutes 2 --start-time 1767225600 --seed " + std::to_string(seed) +
+                   " --set PresentChance=0.25 --save-dir " + (folder / ("play-" + std::to_string(seed))).string());
         ASSERT_EQ(play.ExitCode, 0) << play.Output;
         const size_t json = play.Output.find("\n{") + 1; // the summary line among the log's warnings
         const std::string line = play.Output.substr(json, play.Output.find('\n', json) - json);
