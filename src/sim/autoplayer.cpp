@@ -20,6 +20,7 @@
 #include "platform/ui/text.h"
 #include "progression/player.h"
 #include "ui/game_windows.h"
+#include "ui/reward_windows.h"
 #include "ui/vx_button.h"
 #include "ui/window_manager.h"
 
@@ -109,15 +110,26 @@ void Autoplayer::CheckAdOffer() {
 void Autoplayer::CloseRewardDialogs() {
     if (AdOutlet::Current().AdShowing())
         return;
-    if (WindowManager* windows = WindowManager::TryInstance())
-        for (Window* window : windows->Windows)
-            if (auto* dialog = dynamic_cast<DialogWindow*>(window); dialog && dialog->IsOpen && dialog->OkButton) {
-                Vx::Log("The autoplayer closes the dialog \"%\"",
-                        dialog->Title ? dialog->Title->GetText() : std::string());
-                dialog->OkButton->Press();
-                ++DialogsClosed;
-                return;
-            }
+    WindowManager* windows = WindowManager::TryInstance();
+    if (!windows)
+        return;
+    for (Window* window : windows->Windows) {
+        if (auto* dialog = dynamic_cast<DialogWindow*>(window); dialog && dialog->IsOpen && dialog->OkButton) {
+            Vx::Log("The autoplayer closes the dialog \"%\"", dialog->Title ? dialog->Title->GetText() : std::string());
+            dialog->OkButton->Press();
+            ++DialogsClosed;
+            return;
+        }
+        if (auto* rewards = dynamic_cast<RewardsModal*>(window); rewards && rewards->IsOpen) {
+            Vx::Log("The autoplayer closes the rewards window");
+            if (VxButton* button = rewards->CloseButton ? rewards->CloseButton : rewards->BackgroundButton)
+                button->Press();
+            else
+                rewards->Hide();
+            ++DialogsClosed;
+            return;
+        }
+    }
 }
 
 void Autoplayer::RunBatch() {

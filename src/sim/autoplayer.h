@@ -59,8 +59,8 @@ public:
 
     // The parts of one batch, in their order.
     void CheckAdOffer();
-    // A reward's dialog waits for its button while it pauses the game; the autoplayer presses it as a person
-    // would, or the game would stay paused for good after a rewarded ad.
+    // A reward's dialog or the rewards window waits for its button while it pauses the game; the autoplayer
+    // presses it as a person would, or the game would stay paused for good after a rewarded ad.
     void CloseRewardDialogs();
     void RunBatch();
     bool MergeOnce(GameBoard& board);
