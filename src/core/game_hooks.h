@@ -40,10 +40,6 @@ struct GameHooks {
     // DoGlobalSave, in order (modifiers first, the player records last, both by the controller itself).
     Call PrestigeBeforeSave, BoardBeforeSave;
 
-    // Prestige re-entry: tokens earned (silent?), the prestige screen, the non-stop run with its spawn count.
-    std::function<void(double tokens, bool silent)> EarnPrestigeTokens;
-    std::function<void(double tokens)> ShowPrestigeScreen;
-    std::function<void(int spawnCount)> StartPrestigeNonstop;
 
     static GameHooks& Get();
     static void Reset();

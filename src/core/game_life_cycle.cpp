@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "analytics/vx_analytics.h"
+#include "combat/enemies.h"
 #include "config/app_version.h"
 #include "config/config.h"
 #include "core/game.h"
@@ -21,6 +22,9 @@
 #include "platform/services/services.h"
 #include "platform/tween/tweens.h"
 #include "progression/player.h"
+#include "progression/prestige.h"
+#include "ui/prestige_windows.h"
+#include "ui/window_manager.h"
 
 namespace quorrel {
 
@@ -264,9 +268,10 @@ void GameLifeCycle::Prestige(double tokens) {
     Player::WorldData = fresh;
     Player::LoadedWorlds[worldId] = fresh;
 
-    auto& hooks = GameHooks::Get();
-    if (hooks.EarnPrestigeTokens)
-        hooks.EarnPrestigeTokens(tokens, false);
+    if (quorrel::Prestige* prestige = quorrel::Prestige::TryInstance())
+        prestige->EarnPrestigeTokens(tokens, false);
+    else
+        Vx::LogError("No prestige in the world scene to earn " + Vx::FormatDouble(tokens) + " tokens");
     Player::Save();
     StartRoutine(PrestigeRoutine(worldId, tokens, int(old->RoundNumber)));
 }
@@ -278,11 +283,13 @@ Routine GameLifeCycle::PrestigeRoutine(std::string worldId, double tokens, int o
     else
         co_await running;
 
+    WindowManager* windows = WindowManager::TryInstance();
+    if (auto* screen = windows ? windows->TryGetWindow<PrestigeScreenWindow>() : nullptr)
+        screen->DoAnimation(tokens);
+    if (GameSettings::Instance().InPrestigeTestBucket)
+        if (Enemies* enemies = Enemies::TryInstance())
+            enemies->StartPrestigeNonstop(oldRoundNumber / 2);
     auto& hooks = GameHooks::Get();
-    if (hooks.ShowPrestigeScreen)
-        hooks.ShowPrestigeScreen(tokens);
-    if (GameSettings::Instance().InPrestigeTestBucket && hooks.StartPrestigeNonstop)
-        hooks.StartPrestigeNonstop(oldRoundNumber / 2);
     if (hooks.FillBoardWithLowestMerger)
         hooks.FillBoardWithLowestMerger();
 }

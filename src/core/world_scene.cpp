@@ -68,10 +68,6 @@ void InstallGameHooks() {
         if (RoundTracking* tracking = RoundTracking::TryInstance())
             tracking->Play(dt);
     };
-    hooks.StartPrestigeNonstop = [](int spawnCount) {
-        if (Enemies* enemies = Enemies::TryInstance())
-            enemies->StartPrestigeNonstop(spawnCount);
-    };
     hooks.ShopCost = [](int mergerIndex) {
         if (mergerIndex < 0 || size_t(mergerIndex) >= Config::Mergers.size())
             return 0.0;

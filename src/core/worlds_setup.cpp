@@ -99,21 +99,6 @@ void InstallWorlds() {
         if (ui && lead)
             lead->UnlockButton(ui->WorldButtonRoot);
     };
-    hooks.EarnPrestigeTokens = [](double tokens, bool silent) {
-        if (Prestige* prestige = Prestige::TryInstance())
-            prestige->EarnPrestigeTokens(tokens, silent);
-    };
-    hooks.ShowPrestigeScreen = [](double tokens) {
-        WindowManager* manager = WindowManager::TryInstance();
-        if (auto* screen = manager ? manager->TryGetWindow<PrestigeScreenWindow>() : nullptr)
-            screen->DoAnimation(tokens);
-    };
-    hooks.StartPrestigeNonstop = [](int spawnCount) {
-        if (Enemies* enemies = Enemies::TryInstance())
-            enemies->StartPrestigeNonstop(spawnCount);
-        if (GameUI* ui = GameUI::TryInstance())
-            ui->SetNonStopUi(false);
-    };
 }
 
 } // namespace quorrel

@@ -7,7 +7,9 @@
 #include "analytics/vx_analytics.h"
 #include "board/game_board.h"
 #include "board/ground_tile.h"
+#include "combat/enemies.h"
 #include "config/config.h"
+#include "config/game_settings.h"
 #include "foundation/vx_time.h"
 #include "outlets/combat_outlets.h"
 #include "platform/input.h"
@@ -227,6 +229,25 @@ TEST(PrestigeAndWorldsInTheGame, TheChaptersOpenTheCrownAndTheGlobe) {
     world.Frames(2);
     EXPECT_TRUE(global.WorldsTutorialCompleted);
     EXPECT_FALSE(bool(globe->ClickOverride));
+}
+
+// In the prestige test group the prestige comes at round 15 and the fresh world starts with a non-stop run of
+// half the old round's enemies.
+TEST(PrestigeAndWorldsInTheGame, ThePrestigeTestGroupRunsNonstopAfterTheReset) {
+    BootedWorld world;
+    OpenFeatureButtons(world);
+    GameSettings settings = GameSettings::Instance();
+    settings.InPrestigeTestBucket = true;
+    GameSettings::SetInstance(settings);
+    Player::WorldData->RoundNumber = 20;
+    ASSERT_EQ(Prestige::Instance()->GetCurrentPrestigeRound(), 15);
+    ASSERT_TRUE(Prestige::Instance()->TryPrestige());
+    world.Frames(60);
+    Enemies* enemies = Enemies::Instance();
+    EXPECT_TRUE(enemies->IsPrestigeNonstop);
+    EXPECT_EQ(enemies->PrestigeSpawnCount, 10);
+    EXPECT_EQ(int(Player::WorldData->RoundNumber), 1);
+    EXPECT_TRUE(world.Windows().GetWindow<PrestigeScreenWindow>()->IsOpen);
 }
 
 // The end of a non-stop run counts its rounds up, with at most thirty heads and thirty stars.
