@@ -17,23 +17,24 @@ CliCommand::CliCommand(std::string name, std::string usage, CommandFn run) {
 
 } // namespace quorrel::cli
 
-static void PrintUsage() {
+// Asked-for help goes to standard output; help shown for a wrong call goes to standard error.
+static void PrintUsage(std::FILE* out) {
     auto commands = quorrel::cli::Commands();
     std::sort(commands.begin(), commands.end(), [](auto& a, auto& b) { return a.Name < b.Name; });
-    std::fprintf(stderr, "usage: quorrel-cli COMMAND [ARGS...]\n\ncommands:\n");
+    std::fprintf(out, "usage: quorrel-cli COMMAND [ARGS...]\n\ncommands:\n");
     for (auto& c : commands)
         if (!c.Usage.empty()) // an empty usage: a command the tools run themselves
-            std::fprintf(stderr, "  %s\n", c.Usage.c_str());
+            std::fprintf(out, "  %s\n", c.Usage.c_str());
 }
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        PrintUsage();
+        PrintUsage(stderr);
         return 2;
     }
     std::string name = argv[1];
     if (name == "-h" || name == "--help" || name == "help") {
-        PrintUsage();
+        PrintUsage(stdout);
         return 0;
     }
     std::vector<std::string> args(argv + 2, argv + argc);
@@ -48,6 +49,6 @@ int main(int argc, char** argv) {
         }
     }
     std::fprintf(stderr, "quorrel-cli: unknown command '%s'\n\n", name.c_str());
-    PrintUsage();
+    PrintUsage(stderr);
     return 2;
 }

@@ -94,6 +94,15 @@ int main(int argc, char** argv) {
     options.AdAnswer = LocalAdAnswer::Viewer;
     LogStream::Get().SetEcho(verbose, false);
 
+    // A save folder that cannot be one is refused before any window opens, as the headless tool does.
+    {
+        std::error_code ec;
+        if (std::filesystem::exists(options.SaveDir, ec) && !std::filesystem::is_directory(options.SaveDir, ec)) {
+            std::fprintf(stderr, "quorrel: --save-dir %s is not a folder\n", options.SaveDir.c_str());
+            return 2;
+        }
+    }
+
     SdlFrontend frontend;
     std::string error;
     if (!frontend.Open(frontendOptions, error)) {
@@ -101,7 +110,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     GameHost host(options);
-    host.Boot();
+    try {
+        host.Boot();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quorrel: could not start: %s\n", e.what());
+        return 1;
+    }
     frontend.Attach(host.GetEngine());
     CreateLoadingOverlay();
 

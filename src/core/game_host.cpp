@@ -270,7 +270,9 @@ nlohmann::json GameHost::Status() const {
         for (GroundTile* tile : board->GroundTiles)
             if (tile->HasOccupant())
                 ++mergers;
-        highest = int(board->CurrentHighestMerger);
+        // Levels as the screen shows them, from 1; 0 with no turret on the board.
+        if (!board->Mergers.empty())
+            highest = int(board->CurrentHighestMerger) + 1;
         status["tiles"] = board->GroundTiles.size();
         status["occupied_tiles"] = mergers;
         status["highest_merger"] = highest;

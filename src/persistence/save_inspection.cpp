@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "persistence/player_save.h"
+#include "foundation/protected_value.h"
 #include "platform/key_value_store.h"
 #include "progression/player_records.h"
 
@@ -28,6 +29,33 @@ template <class T> std::string ReadAs(const std::string& text) {
     } catch (const std::exception& e) {
         return e.what();
     }
+}
+
+// Deeper than any record the game writes; what lies below is shown as saved.
+constexpr int MaxShownDepth = 64;
+
+// A protected amount is saved as its nine masked members; whoever reads the save wants the amount.
+template <class Holder> bool ShowHolder(nlohmann::ordered_json& value, const char* firstMember) {
+    if (!value.is_object() || value.size() != 9 || !value.contains(firstMember))
+        return false;
+    try {
+        Holder holder;
+        from_json(value, holder);
+        value = holder.Value();
+        return true;
+    } catch (const std::exception&) {
+        return false; // not a holder after all: shown as saved
+    }
+}
+
+void ShowProtectedAmounts(nlohmann::ordered_json& value, int depth) {
+    if (depth > MaxShownDepth)
+        return;
+    if (ShowHolder<ProtectedInt>(value, "__m_value") || ShowHolder<ProtectedDouble>(value, "m_value"))
+        return;
+    if (value.is_structured())
+        for (auto& child : value)
+            ShowProtectedAmounts(child, depth + 1);
 }
 
 } // namespace
@@ -86,7 +114,12 @@ nlohmann::ordered_json SaveStateAsJson(const SaveStateMap& state) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     for (const auto& [key, text] : state) {
         nlohmann::ordered_json record = nlohmann::ordered_json::parse(text, nullptr, false);
-        out[key] = record.is_discarded() || !record.is_structured() ? nlohmann::ordered_json(text) : record;
+        if (record.is_discarded() || !record.is_structured()) {
+            out[key] = text;
+            continue;
+        }
+        ShowProtectedAmounts(record, 0);
+        out[key] = std::move(record);
     }
     return out;
 }

@@ -122,7 +122,7 @@ TEST(BalanceCommand, TwoSeedsOfTwoMinutesEndWherePlayEndsAndPlotOneLinePerSeedAn
         EXPECT_EQ(last.RoundsLost, status["rounds_lost"].get<int>()) << seed;
         EXPECT_EQ(last.BossesWon, status["bosses_won"].get<int>()) << seed;
         EXPECT_EQ(last.BossesLost, status["bosses_lost"].get<int>()) << seed;
-        EXPECT_EQ(last.HighestTurretLevel, status["highest_merger"].get<int>() + 1) << seed;
+        EXPECT_EQ(last.HighestTurretLevel, status["highest_merger"].get<int>()) << seed;
         EXPECT_GE(last.Round, 2) << "two minutes of the autoplayer win a round";
         const std::string rounds =
             ReadAll(folder / "report" / "runs" / ("seed-" + std::to_string(seed) + "-rounds") / "Rounds-P0.csv");

@@ -110,6 +110,9 @@ TEST(SavesScenario, TheSaveToolPrintsEveryRecordAndNamesOneThatDoesNotRead) {
     const nlohmann::json state = nlohmann::json::parse(inspect.Output, nullptr, false);
     ASSERT_TRUE(state.is_object()) << inspect.Output;
     EXPECT_EQ(state["player_global_data"]["Version"], 7);
+    // Protected amounts show as the amounts, not as their masked members.
+    EXPECT_EQ(state["player_world_data"]["RoundNumber"], 12) << state["player_world_data"].dump();
+    EXPECT_TRUE(state["player_global_data"]["GemCount"].is_number()) << state["player_global_data"].dump();
     const nlohmann::json& board = state["player_world_data"]["GroundTileOccupants"];
     EXPECT_NE(std::find(board.begin(), board.end(), "Lvl_003"), board.end()) << board.dump();
 
