@@ -71,7 +71,7 @@ TEST(SimulatorAgreement, TheSimulatorReachesWithinAFewRoundsOfWhatTheGameReaches
                     "(won %d, lost %d)\n",
                     c.tiles, c.level + 1, c.round, simulated, inHalfAnHour, reached, played["rounds_won"].get<int>(),
                     played["rounds_lost"].get<int>());
-        EXPECT_EQ(played["highest_merger"].get<int>(), c.level);
+        EXPECT_EQ(played["highest_merger"].get<int>(), c.level + 1); // the summary counts levels from 1
         EXPECT_GE(reached, c.round);
         EXPECT_LE(std::abs(simulated - reached), Tolerance) << "simulator " << simulated << ", game " << reached;
         EXPECT_LE(inHalfAnHour, simulated);
