@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/ad_counters.h"
 #include "analytics/vx_analytics.h"
 #include "board/game_board.h"
 #include "board/ground_tile.h"
@@ -28,18 +29,6 @@
 
 namespace quorrel::testing {
 namespace {
-
-// An ad that always plays to its end.
-class WatchedAd : public AdOutlet {
-public:
-    bool RewardedAdReady() override { return true; }
-    void ShowRewardedAd(RewardedAdRequest request) override {
-        Placements.push_back(request.Placement);
-        if (request.OnReward)
-            request.OnReward(true);
-    }
-    std::vector<std::string> Placements;
-};
 
 class PointerPlayer {
 public:
@@ -85,8 +74,6 @@ TEST(PrestigeAndWorldsInTheGame, PrestigeBuyABonusThenBuyAndEnterTheGraveyard) {
     BootedWorld world;
     OpenFeatureButtons(world);
     PointerPlayer pointer(world);
-    auto ad = std::make_shared<WatchedAd>();
-    AdOutlet::SetCurrent(ad);
     GameUI& ui = world.Ui();
     WindowManager& windows = world.Windows();
 
@@ -118,9 +105,9 @@ TEST(PrestigeAndWorldsInTheGame, PrestigeBuyABonusThenBuyAndEnterTheGraveyard) {
     world.Seconds(2);
     ASSERT_TRUE(screen->ButtonsRoot->ActiveSelf());
 
-    // Doubled by the ad: the stars are granted a second time.
+    // Doubled by the game's own (test) ad: the stars are granted a second time.
     pointer.Click(screen->DoubleItButton);
-    EXPECT_EQ(ad->Placements, std::vector<std::string>{"DoublePrestige"});
+    EXPECT_EQ(AdCounters::Get().EarnedBySource["DoublePrestigeTokens"], 1);
     world.Seconds(2);
     EXPECT_FALSE(screen->IsOpen);
     EXPECT_DOUBLE_EQ(double(Player::WorldData->PrestigeCurrency), 34);
@@ -166,7 +153,6 @@ TEST(PrestigeAndWorldsInTheGame, PrestigeBuyABonusThenBuyAndEnterTheGraveyard) {
     EXPECT_EQ(Count("switched_worlds"), 1);
     // Saved before the switch: the world one record on the device holds the bought bonus.
     EXPECT_EQ(Player::LoadedWorlds.at("world1")->Bonuses.at(0).Purchased, 1);
-    AdOutlet::SetCurrent(nullptr);
 }
 
 TEST(PrestigeAndWorldsInTheGame, TheRunningEventIsShownAndEnteredFromTheMap) {
