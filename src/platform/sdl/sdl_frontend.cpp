@@ -124,6 +124,10 @@ SdlFrontend::~SdlFrontend() {
 bool SdlFrontend::Open(const FrontendOptions& options, std::string& error) {
     Impl& s = *impl;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The software renderer draws into memory; handing its frames to the window through SDL's own surface is
+    // several times cheaper to present than going through the GPU path, and holds far less memory. The
+    // SDL_FRAMEBUFFER_ACCELERATION variable of the environment still decides where it is set.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no window: ") + SDL_GetError();
         return false;
