@@ -1,5 +1,7 @@
 #include "board/map_data.h"
 
+#include "foundation/bounded_json.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -263,9 +265,14 @@ std::string MapFiles::PathFor(const std::string& dataDir, const std::string& wor
 MapLoadResult MapFiles::Parse(const std::string& text, const std::string& sourceName) {
     MapLoadResult result;
     Json root;
+    if (std::string problem = JsonBoundsProblem(text); !problem.empty()) {
+        result.Error = sourceName + ": " + problem;
+        return result;
+    }
     try {
         root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const std::exception& e) {
+        // Out-of-range numbers (1e400) arrive as another library exception than a syntax error.
         result.Error = sourceName + ": not valid JSON: " + e.what();
         return result;
     }
@@ -274,6 +281,8 @@ MapLoadResult MapFiles::Parse(const std::string& text, const std::string& source
         result.Map = ParseMap(root, reader);
     } catch (const MapFieldError& e) {
         result.Error = sourceName + ": " + e.Field + ": " + e.Problem;
+    } catch (const std::exception& e) {
+        result.Error = sourceName + ": " + e.what();
     }
     return result;
 }

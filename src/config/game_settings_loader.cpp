@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "config/csv.h"
+#include "foundation/bounded_json.h"
 #include "foundation/vx.h"
 #include "platform/key_value_store.h"
 #include "platform/services/backend.h"
@@ -15,11 +16,25 @@ namespace {
 constexpr const char* SettingsSheet = "settings";
 
 nlohmann::json ParseJsonText(const std::string& text, const std::string& what) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
-        throw std::runtime_error(what + " is not JSON text: " + error.what());
-    }
+    return ParseBoundedJson(text, what);
+}
+
+// Every sheet the answer carries must load through the game's own sheet loaders before it is used or cached;
+// otherwise every later start would fail on it.
+void CheckAnswerSheets(const nlohmann::json& configs) {
+    if (configs.empty())
+        return;
+    Config scratch;
+    for (const auto& [name, sheet] : configs.items())
+        scratch.PlayFabConfig[name] = sheet.get<std::string>();
+    const bool wasInitialized = Config::Instance().Initialized;
+    const bool loads = scratch.TryInitialize();
+    // The check fills the shared tables; put back what the game had loaded.
+    Config::ResetTables();
+    if (wasInitialized)
+        Config::Instance().TryInitialize();
+    if (!loads)
+        throw std::runtime_error("The game settings answer's sheets do not load: " + scratch.InitializeError);
 }
 
 const std::string& StringMember(const nlohmann::json& answer, const char* member) {
@@ -93,23 +108,46 @@ void GameSettingsLoader::LoadGameSettingsFromPlayFab() {
     request.RevisionSelection = "Specific";
     request.SpecificRevision = cloudScriptVersion;
     Vx::Log("Calling CloudScript with % %", request.RevisionSelection, request.SpecificRevision);
+    const int serial = ++requestSerial;
+    awaitingAnswer = true;
+    requestStartedAt = -1;
     bool sent = backend->ExecuteCloudScript(
         request,
-        [this](const CloudScriptResult& result) {
+        [this, serial](const CloudScriptResult& result) {
+            if (serial != requestSerial || !awaitingAnswer)
+                return;
+            awaitingAnswer = false;
             for (const CloudScriptLogLine& line : result.Logs)
                 if (line.Level == "Error")
                     Vx::LogError("Error during GameSettings request: %", line.Message);
             OnScriptAnswer(result.FunctionResult);
         },
-        [this](const BackendError& error) {
+        [this, serial](const BackendError& error) {
+            if (serial != requestSerial || !awaitingAnswer)
+                return;
+            awaitingAnswer = false;
             Vx::LogError("Error loading game settings from playfab: %", error.Error + " " + error.ErrorMessage);
             LoadGameSettingsFromCSV();
         });
     // A refused call never answers; waiting for it would hold start-up for good.
     if (!sent) {
+        awaitingAnswer = false;
         Vx::LogError("Error loading game settings from playfab: %", "the request was refused");
         LoadGameSettingsFromCSV();
     }
+}
+
+void GameSettingsLoader::CheckAnswerTimeout(double now) {
+    if (!awaitingAnswer)
+        return;
+    if (requestStartedAt < 0 || now < requestStartedAt)
+        requestStartedAt = now;
+    if (now - requestStartedAt < AnswerTimeoutSeconds)
+        return;
+    awaitingAnswer = false;
+    Vx::LogError("Error loading game settings from playfab: %",
+                 "no answer in " + std::to_string(int(AnswerTimeoutSeconds)) + " seconds");
+    LoadGameSettingsFromCSV();
 }
 
 void GameSettingsLoader::OnScriptAnswer(const nlohmann::json& functionResult) {
@@ -143,7 +181,11 @@ void GameSettingsLoader::LoadGameSettingsFromCSV() {
                 ApplyAnswerText(cached);
                 return;
             } catch (const std::exception& error) {
-                Vx::LogError("Cached GameSettings could not be applied: %", error.what());
+                // Dropped, so every later offline start does not meet it again; the packaged sheet serves.
+                Vx::LogError("Cached GameSettings could not be applied and were dropped: %", error.what());
+                store->DeleteKey(CachedSettingsKey);
+                store->DeleteKey(CachedSettingsVersionKey);
+                store->Flush();
             }
         }
     }
@@ -170,6 +212,7 @@ void GameSettingsLoader::ApplyAnswerText(const std::string& text) {
     for (const auto& [name, sheet] : configs.items())
         if (!sheet.is_string())
             throw std::runtime_error("The configuration sheet \"" + name + "\" is not text");
+    CheckAnswerSheets(configs);
 
     for (const auto& [name, sheet] : configs.items())
         Config::Instance().PlayFabConfig[name] = sheet.get<std::string>();

@@ -59,6 +59,11 @@ public:
     // Throws std::runtime_error and changes nothing when the text is not of that form.
     void ApplyAnswerText(const std::string& text);
 
+    // Seconds the backend may take to answer before the device's settings are used; a later answer is ignored.
+    double AnswerTimeoutSeconds = 20;
+    // Called once per frame while start-up waits, with the game clock's seconds; gives up on a stalled answer.
+    void CheckAnswerTimeout(double now);
+
 private:
     void OnScriptAnswer(const nlohmann::json& functionResult);
     void Fail(const std::string& error);
@@ -68,6 +73,10 @@ private:
     int cloudScriptVersion = 0;
     std::string platformName;
     std::string appVersion;
+    // Counts requests, so an answer to one given up on is ignored.
+    int requestSerial = 0;
+    bool awaitingAnswer = false;
+    double requestStartedAt = -1;
 };
 
 // The answer the local backend gives to "getVersionedGameConfig": the packaged settings sheet as the settings

@@ -16,6 +16,7 @@
 #include "persistence/player_save.h"
 #include "persistence/vx_social.h"
 #include "platform/app.h"
+#include "platform/frame_time.h"
 #include "platform/game_pause.h"
 #include "platform/key_value_store.h"
 #include "platform/scene.h"
@@ -128,7 +129,10 @@ Routine GameLifeCycle::GameInit() {
     if (FatalError.empty()) {
         loader->Initialize(Services::Backend(), KeyValueStore::Current(), login->IsLoggedIn,
                            login->CloudScriptVersion, PlatformName(), AppVersion());
-        co_await WaitUntil{[loader] { return loader->LoadedGameSettings || loader->FailedToLoad; }};
+        co_await WaitUntil{[loader] {
+            loader->CheckAnswerTimeout(Time::RealtimeSinceStartup());
+            return loader->LoadedGameSettings || loader->FailedToLoad;
+        }};
         if (loader->FailedToLoad)
             FatalError = loader->LoadError;
     }
@@ -161,7 +165,10 @@ Routine GameLifeCycle::GameInit() {
 
     PlayerSave& save = PlayerSave::Current();
     save.InitializeWorldData();
-    co_await WaitWhile{[&save] { return save.PullingWorldData; }};
+    co_await WaitWhile{[&save] {
+        save.CheckPullTimeout(Time::RealtimeSinceStartup());
+        return save.PullingWorldData;
+    }};
 
     Player::LoadWorldData();
     SwitchToWorld(target, true);

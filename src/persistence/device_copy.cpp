@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/bounded_json.h"
+
 namespace quorrel {
 
 namespace {
@@ -99,8 +101,13 @@ std::optional<SaveStateMap> DecodeDeviceCopy(std::string_view stored, crypto::Cb
     std::optional<std::string> text = DecryptText(stored, decryptor, error);
     if (!text)
         return std::nullopt;
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    std::string parseError;
+    nlohmann::json doc = TryParseBoundedJson(*text, "the decrypted save", parseError);
+    if (!parseError.empty()) {
+        error = parseError;
+        return std::nullopt;
+    }
+    if (!doc.is_object()) {
         error = "decrypts to text that is not a JSON object";
         return std::nullopt;
     }

@@ -108,78 +108,210 @@ void PlayerSave::SetCurrent(std::shared_ptr<PlayerSave> save) {
     CurrentSave() = std::move(save);
 }
 
+namespace {
+
+const char* SourceName(int kind) {
+    switch (kind) {
+    case 0:
+        return "the save on this device";
+    case 1:
+        return "the save before the last one on this device";
+    default:
+        return "your online save";
+    }
+}
+
+// Level and best round of a state's global record, for telling two copies apart; zeros when it has none.
+std::pair<int, int> Progress(const SaveStateMap& state) {
+    auto at = state.find(PlayerSave::GLOBAL_DATA_KEY);
+    PlayerGlobalData record;
+    if (at == state.end() || !SaveGame::ReadsAs(at->second, record))
+        return {0, 0};
+    return {int(record.Level), record.HighestRoundAchieved};
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+bool PlayerSave::ReadCandidate(const Candidate& candidate, SaveStateMap& state, std::string& reason) const {
+    if (candidate.Source == Candidate::Kind::Backend) {
+        state.clear();
+        state[GLOBAL_DATA_KEY] = candidate.Stored;
+    } else {
+        if (candidate.Stored.empty()) {
+            reason = "it is empty or not a text";
+            return false;
+        }
+        if (!CipherReady()) {
+            reason = "the save cipher could not be built";
+            return false;
+        }
+        std::optional<SaveStateMap> decoded = DecodeDeviceCopy(candidate.Stored, *m_decryptor, reason);
+        if (!decoded)
+            return false;
+        state = std::move(*decoded);
+    }
+    for (const auto& [key, text] : state) {
+        std::string why;
+        if (key == GLOBAL_DATA_KEY) {
+            PlayerGlobalData record;
+            if (!SaveGame::ReadsAs(text, record, &why)) {
+                reason = key + " does not read: " + why;
+                return false;
+            }
+        } else if (EndsWith(key, WORLD_DATA_KEY_BASE)) {
+            PlayerWorldData record;
+            if (!SaveGame::ReadsAs(text, record, &why)) {
+                reason = key + " does not read: " + why;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 void PlayerSave::InitializeGlobalData() {
     const LoginFacts login = ReadLogin();
     KeyValueStore& store = KeyValueStore::Current();
     const int location = store.GetInt(SAVE_LOCATION_KEY, -1);
     Vx::Log("Global Init Data: %, %, %", location, login.OnlineOverride, login.Remote);
 
-    if ((location != 0 || login.OnlineOverride) && !login.Remote.empty()) {
-        saveState[GLOBAL_DATA_KEY] = login.Remote;
-        LoadedLocalData = false;
-        return;
-    }
-    LoadDeviceCopy(store, login.Remote);
-}
+    // A copy that does not read is kept and the next one is tried: the device copy, the one before it, the
+    // backend's; or, when the backend's copy is the newer, that first.
+    const Candidate device{Candidate::Kind::Device, store.GetString(OFFLINE_SAVE_KEY, ""),
+                           store.HasKey(OFFLINE_SAVE_KEY)};
+    const Candidate previous{Candidate::Kind::Previous, store.GetString(PREVIOUS_SAVE_KEY, ""),
+                             store.HasKey(PREVIOUS_SAVE_KEY)};
+    const Candidate backend{Candidate::Kind::Backend, login.Remote, !login.Remote.empty()};
+    const bool backendFirst = (location != 0 || login.OnlineOverride) && backend.Present;
+    const std::vector<Candidate> order =
+        backendFirst ? std::vector{backend, device, previous} : std::vector{device, previous, backend};
 
-void PlayerSave::LoadDeviceCopy(KeyValueStore& store, const std::string& remote) {
-    const std::string stored = store.GetString(OFFLINE_SAVE_KEY, "");
     LoadedLocalData = true;
-    if (stored.empty()) {
-        // Nothing on the device replaces the save state; at start-up it is still empty.
-        if (!versionIdentifier.empty() && store.HasKey(versionIdentifier)) {
-            Vx::Log("Player didn't have new encrypted save state, but had old version identifier. Converting save "
-                    "file...");
-            ConvertLegacySave(*this, store, m_game_specific_token);
+    lastGoodCopy.clear();
+    HoldBackendCopy = store.GetInt(BACKEND_HELD_KEY, 0) == 1;
+    // not built yet: a window where the player chooses between the held online copy and the one in use.
+    bool damaged = false;
+    std::vector<std::pair<int, SaveStateMap>> readable;
+    for (const Candidate& candidate : order) {
+        if (!candidate.Present)
+            continue;
+        SaveStateMap state;
+        std::string reason;
+        if (ReadCandidate(candidate, state, reason)) {
+            readable.emplace_back(int(candidate.Source), std::move(state));
+            if (readable.size() == 1 && candidate.Source != Candidate::Kind::Backend)
+                lastGoodCopy = candidate.Stored;
+            continue;
         }
+        damaged = true;
+        if (candidate.Source == Candidate::Kind::Backend) {
+            Vx::LogError("The online save could not be read (%); kept it on this device", reason);
+        } else {
+            KeepDamaged(store, candidate.Stored, std::string(SourceName(int(candidate.Source))) + ": " + reason);
+        }
+    }
+
+    if (readable.empty()) {
+        // Nothing replaces the save state; at start-up it is still empty.
+        if (!device.Present)
+            ConvertLegacyIfAny(store);
+    } else {
+        const auto& [source, state] = readable.front();
+        saveState = state;
+        LoadedLocalData = source != int(Candidate::Kind::Backend);
+        // A later copy that holds more progress must not be overwritten by this one without the player choosing.
+        const std::pair<int, int> chosen = Progress(saveState);
+        for (size_t i = 1; i < readable.size(); ++i) {
+            const std::pair<int, int> other = Progress(readable[i].second);
+            if (damaged && (other.first > chosen.first || other.second > chosen.second)) {
+                HoldBackendCopy = readable[i].first == int(Candidate::Kind::Backend) || HoldBackendCopy;
+                Vx::LogWarning("% holds more progress (level %, round %) than the copy in use (level %, round %)",
+                               SourceName(readable[i].first), other.first, other.second, chosen.first,
+                               chosen.second);
+            }
+        }
+    }
+    if (backend.Present && !readable.empty() && readable.front().first != int(Candidate::Kind::Backend)) {
+        SaveStateMap backendState;
+        std::string reason;
+        if (!ReadCandidate(backend, backendState, reason))
+            saveState[std::string(GLOBAL_DATA_KEY) + SaveGame::UNREADABLE_SUFFIX] = backend.Stored;
+    } else if (backend.Present && readable.empty()) {
+        saveState[std::string(GLOBAL_DATA_KEY) + SaveGame::UNREADABLE_SUFFIX] = backend.Stored;
+    }
+    if (HoldBackendCopy) {
+        store.SetInt(BACKEND_HELD_KEY, 1);
+        store.Flush();
+    }
+    if (!damaged)
         return;
+    if (readable.empty()) {
+        TellPlayer("Your save could not be read, so the game starts afresh. The damaged save was kept.");
+    } else {
+        std::string message = "A save could not be read and was kept. The game goes on from " +
+                              std::string(SourceName(readable.front().first)) + ".";
+        if (HoldBackendCopy)
+            message += " Your online save holds more progress and is kept as it is.";
+        TellPlayer(message);
     }
-    std::string error = "the save cipher could not be built";
-    if (CipherReady()) {
-        if (std::optional<SaveStateMap> decoded = DecodeDeviceCopy(stored, *m_decryptor, error)) {
-            saveState = std::move(*decoded);
-            lastGoodCopy = stored;
-            return;
-        }
-    }
-    RecoverFromDamagedCopy(store, stored, error, remote);
 }
 
-void PlayerSave::RecoverFromDamagedCopy(KeyValueStore& store, const std::string& damaged, const std::string& reason,
-                                        const std::string& remote) {
+void PlayerSave::ConvertLegacyIfAny(KeyValueStore& store) {
+    if (!versionIdentifier.empty() && store.HasKey(versionIdentifier)) {
+        Vx::Log("Player didn't have new encrypted save state, but had old version identifier. Converting save "
+                "file...");
+        ConvertLegacySave(*this, store, m_game_specific_token);
+    }
+}
+
+void PlayerSave::KeepDamaged(KeyValueStore& store, const std::string& damaged, const std::string& reason) {
     std::string keptKey;
     for (int n = 1; keptKey.empty() || store.HasKey(keptKey); ++n)
         keptKey = DAMAGED_SAVE_KEY_BASE + std::to_string(n);
     store.SetString(keptKey, damaged);
     store.Flush();
     Vx::LogError("The device save could not be read (%); kept it under %", reason, keptKey);
-
-    const std::string previous = store.GetString(PREVIOUS_SAVE_KEY, "");
-    std::string previousError;
-    if (!previous.empty() && CipherReady()) {
-        if (std::optional<SaveStateMap> decoded = DecodeDeviceCopy(previous, *m_decryptor, previousError)) {
-            saveState = std::move(*decoded);
-            lastGoodCopy = previous;
-            TellPlayer("Your last save could not be read. The game goes on from the save before it.");
-            return;
-        }
-        Vx::LogError("The previous device save could not be read either (%)", previousError);
-    }
-    lastGoodCopy.clear();
-    if (!remote.empty()) {
-        saveState[GLOBAL_DATA_KEY] = remote;
-        LoadedLocalData = false;
-        TellPlayer("Your save on this device could not be read. The game goes on from your online save.");
-        return;
-    }
-    TellPlayer("Your save could not be read, so the game starts afresh. The damaged save was kept.");
 }
 
 void PlayerSave::TellPlayer(const std::string& message) {
+    // Told once per run; later damage is still logged.
+    if (!RecoveryMessage.empty()) {
+        Vx::LogWarning(message);
+        return;
+    }
     RecoveryMessage = message;
     Vx::LogWarning(message);
     if (Player::Hooks().ShowWarningMessage)
         Player::Hooks().ShowWarningMessage(message);
+}
+
+void PlayerSave::NoteUnreadableRecord(const std::string& key, const std::string& keptKey) {
+    // The record now starts from its defaults; sending those would replace the backend's progress.
+    HoldBackendCopy = true;
+    KeyValueStore::Current().SetInt(BACKEND_HELD_KEY, 1);
+    KeyValueStore::Current().Flush();
+    Vx::LogWarning("The record % did not read; the backend copy is held", key);
+    TellPlayer("Part of your save could not be read and was kept aside (" + keptKey +
+               "). Your online save is kept as it is.");
+}
+
+void PlayerSave::CheckPullTimeout(double now) {
+    if (!PullingWorldData)
+        return;
+    if (pullStartedAt < 0 || now < pullStartedAt)
+        pullStartedAt = now;
+    if (now - pullStartedAt < PullTimeoutSeconds)
+        return;
+    Vx::LogError("Failed to retrieve world data: %", "no answer in " + std::to_string(int(PullTimeoutSeconds)) +
+                                                         " seconds");
+    ++pullSerial;
+    PullingWorldData = false;
+    // The backend's world records were not seen; saving over them could replace progress.
+    HoldBackendCopy = true;
 }
 
 void PlayerSave::InitializeWorldData() {
@@ -193,20 +325,23 @@ void PlayerSave::InitializeWorldData() {
     if (keys.empty())
         return;
     PullingWorldData = true;
+    pullStartedAt = -1;
+    const uint64_t serial = ++pullSerial;
     std::weak_ptr<PlayerSave*> alive = self;
     bool sent = Services::Backend().GetUserData(
         login.PlayFabID, keys,
-        [alive](const std::map<std::string, UserDataRecord>& data) {
+        [alive, serial](const std::map<std::string, UserDataRecord>& data) {
             auto owner = alive.lock();
-            if (!owner)
+            // An answer after start-up gave up on it would replace records already in play.
+            if (!owner || (*owner)->pullSerial != serial)
                 return;
             for (const auto& [key, record] : data)
                 (*owner)->saveState[key] = record.Value;
             (*owner)->PullingWorldData = false;
         },
-        [alive](const BackendError& error) {
+        [alive, serial](const BackendError& error) {
             Vx::LogError("Failed to retrieve world data: %", error.GenerateErrorReport());
-            if (auto owner = alive.lock())
+            if (auto owner = alive.lock(); owner && (*owner)->pullSerial == serial)
                 (*owner)->PullingWorldData = false;
         });
     if (!sent) {
@@ -246,6 +381,10 @@ void PlayerSave::SaveAll() {
         return owner && (*owner)->saveSerial == serial;
     };
     const std::string keys = JoinKeys(saveState);
+    if (HoldBackendCopy) {
+        Vx::LogWarning("Saved on this device only; the online save is kept as it is");
+        return;
+    }
     // A refusal (not logged in) leaves the location at 0, as stored above.
     Services::Backend().UpdateUserData(
         backendData,
@@ -312,13 +451,17 @@ void SaveGame::LogLoaded(const std::string& key, const std::string& text) {
 }
 
 void SaveGame::LogParseFailure(const std::string& what, const std::string& text) {
-    Vx::LogError("Exception while parsing JSON. %.\nJSON: %", what, text);
+    // A damaged record can be megabytes long; the start names enough of it.
+    constexpr size_t Shown = 2000;
+    Vx::LogError("Exception while parsing JSON. %.\nJSON: %", what,
+                 text.size() <= Shown ? text : text.substr(0, Shown) + "... (" + std::to_string(text.size()) + " bytes)");
 }
 
 void SaveGame::KeepUnreadable(const std::string& key, const std::string& text) {
     const std::string keptKey = key + UNREADABLE_SUFFIX;
     PlayerSave::Current().WriteEncrypted(keptKey, text);
     Vx::LogWarning("Kept the unreadable record of % under %", key, keptKey);
+    PlayerSave::Current().NoteUnreadableRecord(key, keptKey);
 }
 
 } // namespace quorrel

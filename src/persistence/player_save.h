@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/bounded_json.h"
 #include "foundation/vx.h"
 #include "persistence/device_copy.h"
 #include "persistence/save_settings.h"
@@ -32,6 +33,8 @@ public:
     static constexpr const char* PREVIOUS_SAVE_KEY = "EncryptedSavePrevious";
     // A device copy that could not be read is kept under this base and the first free number from 1.
     static constexpr const char* DAMAGED_SAVE_KEY_BASE = "EncryptedSaveDamaged";
+    // Stored setting (int 1) while the backend copy is held for the player's choice, so a later start holds too.
+    static constexpr const char* BACKEND_HELD_KEY = "BackendCopyHeld";
 
     // The build's key and vector (SaveSettings::Current()).
     PlayerSave();
@@ -81,17 +84,35 @@ public:
     bool LoadedLocalData = true;
     bool PullingWorldData = false;
     int SaveAllCount = 0;
-    // What the player is told when the device copy could not be read at start-up; empty otherwise.
+    // What the player is told when a copy could not be read at start-up; empty otherwise.
     std::string RecoveryMessage;
+    // Set when the game goes on from a copy with less progress than another copy that reads (or from defaults):
+    // saves then stay on the device and the backend copy is kept as it is until the player chooses.
+    bool HoldBackendCopy = false;
+    // Seconds the world records' read from the backend may take before start-up goes on without it.
+    double PullTimeoutSeconds = 30;
+    // Called once per frame while start-up waits on PullingWorldData, with the game clock's seconds.
+    void CheckPullTimeout(double now);
+    // A record that did not read was kept aside under `keptKey`: tells the player (once) and holds the backend
+    // copy, so the record's defaults never replace the backend's progress.
+    void NoteUnreadableRecord(const std::string& key, const std::string& keptKey);
 
 protected:
     SaveStateMap saveState;
 
 private:
-    // Reads the stored device copy into the save state; when it is damaged, keeps it aside and recovers.
-    void LoadDeviceCopy(KeyValueStore& store, const std::string& remote);
-    void RecoverFromDamagedCopy(KeyValueStore& store, const std::string& damaged, const std::string& reason,
-                                const std::string& remote);
+    // A copy of the save state start-up may continue from.
+    struct Candidate {
+        enum class Kind { Device, Previous, Backend } Source;
+        std::string Stored; // the stored text (device copies) or the record text (backend)
+        bool Present = false;
+    };
+    // True when `candidate` decodes and every record in it reads; fills `state`, or `reason` with why not.
+    bool ReadCandidate(const Candidate& candidate, SaveStateMap& state, std::string& reason) const;
+    // Keeps a device-side copy that did not read under the first free DAMAGED_SAVE_KEY_BASE number.
+    void KeepDamaged(KeyValueStore& store, const std::string& damaged, const std::string& reason);
+    // The legacy layout of a device that never had an encrypted copy.
+    void ConvertLegacyIfAny(KeyValueStore& store);
     void TellPlayer(const std::string& message);
 
     std::string ENC_KEY;
@@ -104,6 +125,8 @@ private:
     std::string lastGoodCopy;
     // Counts saves, so only the answer to the latest one moves "LatestSaveLocation".
     uint64_t saveSerial = 0;
+    uint64_t pullSerial = 0;
+    double pullStartedAt = -1;
     // Backend answers hold it weakly, so one arriving after this store is gone finds out.
     std::shared_ptr<PlayerSave*> self;
 };
@@ -138,13 +161,25 @@ public:
     }
 
     template <class T> static bool LoadFromText(const std::string& text, T& obj) {
+        std::string why;
+        T loaded = obj;
+        if (!ReadsAs(text, loaded, &why)) {
+            LogParseFailure(why, text);
+            return false;
+        }
+        obj = std::move(loaded);
+        return true;
+    }
+
+    // Whether `text` reads as a T, filling `obj` (which may be left partly changed when it does not); `why`
+    // names what is wrong. Nesting and size are bounded, so no outside text can exhaust the stack.
+    template <class T> static bool ReadsAs(const std::string& text, T& obj, std::string* why = nullptr) {
         try {
-            T loaded = obj;
-            ReadRecord(nlohmann::json::parse(text), loaded);
-            obj = std::move(loaded);
+            ReadRecord(ParseBoundedJson(text, T::RecordName), obj);
             return true;
         } catch (const std::exception& e) {
-            LogParseFailure(e.what(), text);
+            if (why)
+                *why = e.what();
             return false;
         }
     }

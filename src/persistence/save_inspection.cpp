@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "foundation/bounded_json.h"
 #include "persistence/player_save.h"
 #include "foundation/protected_value.h"
 #include "platform/key_value_store.h"
@@ -24,7 +25,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 template <class T> std::string ReadAs(const std::string& text) {
     try {
         T record;
-        ReadRecord(nlohmann::json::parse(text), record);
+        ReadRecord(ParseBoundedJson(text, T::RecordName), record);
         return "";
     } catch (const std::exception& e) {
         return e.what();
@@ -113,7 +114,9 @@ std::vector<std::string> CheckSaveState(const SaveStateMap& state) {
 nlohmann::ordered_json SaveStateAsJson(const SaveStateMap& state) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     for (const auto& [key, text] : state) {
-        nlohmann::ordered_json record = nlohmann::ordered_json::parse(text, nullptr, false);
+        nlohmann::ordered_json record = JsonBoundsProblem(text).empty()
+                                            ? nlohmann::ordered_json::parse(text, nullptr, false)
+                                            : nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
         if (record.is_discarded() || !record.is_structured()) {
             out[key] = text;
             continue;

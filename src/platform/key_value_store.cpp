@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/bounded_json.h"
 #include "foundation/log_stream.h"
 #include "platform/durable_file.h"
 
@@ -111,7 +112,12 @@ private:
         std::optional<std::string> text = ReadWholeFile(path);
         if (!text)
             return;
-        nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+        std::string error;
+        nlohmann::json doc = TryParseBoundedJson(*text, path, error);
+        if (!error.empty()) {
+            SetAside(error);
+            return;
+        }
         if (doc.is_discarded() || !doc.is_object() || !doc.contains("entries") || !doc["entries"].is_object()) {
             SetAside("it is not a key-value file");
             return;

@@ -42,7 +42,7 @@ public:
 // Answers the settings script with what a test sets; every other call is refused.
 class ScriptBackend : public IBackend {
 public:
-    enum class Reply { Answer, Error, Refuse };
+    enum class Reply { Answer, Error, Refuse, Stall };
     Reply reply = Reply::Answer;
     nlohmann::json answer;
     std::optional<CloudScriptRequest> request;
@@ -69,6 +69,8 @@ public:
         if (reply == Reply::Refuse)
             return false;
         request = sent;
+        if (reply == Reply::Stall)
+            return true;
         pending = [this, onSuccess, onError] {
             if (reply == Reply::Error)
                 onError(BackendError{503, "ServiceUnavailable", "down", {}});
@@ -242,20 +244,76 @@ TEST_F(SettingsLoaderTest, TheRequestNamesTheScriptVersionAndPlatform) {
     EXPECT_EQ(GameSettings::Instance().NumAdsInAdStreak, 5);
 }
 
+// Every packaged sheet, as a settings answer carries them.
+nlohmann::json PackagedSheets() {
+    return nlohmann::json::parse(
+        BuildPackagedGameConfigAnswer(QUORREL_TEST_DATA_DIR)["Configs"].get<std::string>());
+}
+
 TEST_F(SettingsLoaderTest, AnswerSheetsGoToTheConfigurationAndAnEmptySetLeavesThePackage) {
-    backend.answer = AnswerText("answer", {{"Towers", "ID\nLvl_001"}, {"Levels", "Level,XP"}});
+    const nlohmann::json sheets = PackagedSheets();
+    backend.answer = AnswerText("answer", sheets);
     Start(true);
-    EXPECT_EQ(Config::Instance().PlayFabConfig.size(), 2u);
-    EXPECT_EQ(Config::Instance().PlayFabConfig["Towers"], "ID\nLvl_001");
+    EXPECT_EQ(Config::Instance().PlayFabConfig.size(), Config::SheetNames.size());
+    EXPECT_EQ(Config::Instance().PlayFabConfig["Towers"], sheets["Towers"]);
 
     Config::Instance().PlayFabConfig.clear();
     backend.answer = AnswerText("answer");
     Start(true);
     EXPECT_TRUE(Config::Instance().PlayFabConfig.empty());
 
-    Cache("1.2.0", AnswerText("cached", {{"Towers", "ID\nLvl_009"}}));
+    Cache("1.2.0", AnswerText("cached", sheets));
     Start(false);
-    EXPECT_EQ(Config::Instance().PlayFabConfig["Towers"], "ID\nLvl_009");
+    EXPECT_EQ(Config::Instance().PlayFabConfig["Towers"], sheets["Towers"]);
+}
+
+TEST_F(SettingsLoaderTest, AnswerSheetsThatDoNotLoadAreNeitherUsedNorCachedAndABadCacheIsDropped) {
+    nlohmann::json badRow = PackagedSheets();
+    badRow["Levels"] = badRow["Levels"].get<std::string>() + "\nnot a level,x,y";
+    const std::vector<std::pair<const char*, nlohmann::json>> cases = {
+        {"one sheet of twelve", {{"Towers", "ID\nLvl_001"}}},
+        {"a row that does not load", badRow},
+    };
+    for (const auto& [name, sheets] : cases) {
+        SCOPED_TRACE(name);
+        store.values.clear();
+        Config::Instance().PlayFabConfig.clear();
+        backend.answer = AnswerText("answer", sheets);
+        Start(true);
+        EXPECT_TRUE(loader.LoadedGameSettings);
+        EXPECT_EQ(GameSettings::Instance().BucketName, "packaged");
+        EXPECT_TRUE(Config::Instance().PlayFabConfig.empty());
+        EXPECT_FALSE(store.values.contains(GameSettingsLoader::CachedSettingsKey));
+
+        Cache("1.2.0", AnswerText("cached", sheets));
+        Start(false);
+        EXPECT_EQ(GameSettings::Instance().BucketName, "packaged");
+        EXPECT_TRUE(Config::Instance().PlayFabConfig.empty());
+        EXPECT_FALSE(store.values.contains(GameSettingsLoader::CachedSettingsKey));
+    }
+}
+
+TEST_F(SettingsLoaderTest, AStalledAnswerIsGivenUpOnAndALateOneIgnored) {
+    backend.reply = ScriptBackend::Reply::Stall;
+    Start(true);
+    loader.CheckAnswerTimeout(100);
+    EXPECT_FALSE(loader.LoadedGameSettings);
+    loader.CheckAnswerTimeout(100 + loader.AnswerTimeoutSeconds);
+    EXPECT_TRUE(loader.LoadedGameSettings);
+    EXPECT_EQ(GameSettings::Instance().BucketName, "packaged");
+}
+
+TEST_F(SettingsLoaderTest, DeepOrHugeAnswersAreRefusedWithTheirReason) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string answer = nlohmann::json{{"GameSettings", deep}, {"Configs", "{}"}}.dump();
+    try {
+        loader.ApplyAnswerText(answer);
+        FAIL() << "a deep answer was applied";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("\"GameSettings\" nests deeper than 64 levels"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(loader.LoadedGameSettings);
 }
 
 TEST_F(SettingsLoaderTest, BrokenAnswersChangeNothing) {

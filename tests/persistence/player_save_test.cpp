@@ -19,6 +19,14 @@ namespace {
 
 using testing::RecordingBackend;
 
+// Record texts that read, told apart by a tag.
+std::string Global(const std::string& tag) {
+    return R"({"GameVersion":")" + tag + R"("})";
+}
+std::string World(const std::string& tag) {
+    return R"({"LastPlayedTime":")" + tag + R"("})";
+}
+
 class PlayerSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,15 +89,15 @@ TEST_F(PlayerSaveTest, StartUpTakesTheCopyTheLastSaveSaysIsNewer) {
         bool loadedLocal;
         std::vector<std::string> fetched; // world keys asked of the backend
     };
-    const SaveStateMap device{{"player_global_data", "device"}, {"player_world_data", "device-world1"}};
+    const SaveStateMap device{{"player_global_data", Global("device")}, {"player_world_data", World("device-world1")}};
     const std::vector<std::string> unlocked{"player_world_data", "world3_player_world_data"};
-    const SaveStateMap remote{{"player_global_data", "backend"}};
+    const SaveStateMap remote{{"player_global_data", Global("backend")}};
     const std::vector<Case> cases = {
         {"first start", std::nullopt, false, false, false, std::nullopt, {}, true, {}},
-        {"last save stayed on the device", 0, true, true, false, "backend", device, true, {}},
-        {"another device saved since", 0, true, true, true, "backend", remote, false, unlocked},
-        {"fresh install", std::nullopt, false, true, false, "backend", remote, false, unlocked},
-        {"last save reached the backend", 1, true, true, false, "backend", remote, false, unlocked},
+        {"last save stayed on the device", 0, true, true, false, Global("backend"), device, true, {}},
+        {"another device saved since", 0, true, true, true, Global("backend"), remote, false, unlocked},
+        {"fresh install", std::nullopt, false, true, false, Global("backend"), remote, false, unlocked},
+        {"last save reached the backend", 1, true, true, false, Global("backend"), remote, false, unlocked},
         {"backend holds no global record", 1, true, true, true, std::nullopt, device, true, {}},
         {"offline after a backend save", 1, true, false, false, std::nullopt, device, true, {}},
     };
@@ -121,7 +129,7 @@ TEST_F(PlayerSaveTest, StartUpTakesTheCopyTheLastSaveSaysIsNewer) {
 }
 
 TEST_F(PlayerSaveTest, PulledWorldRecordsReplaceOnlyTheKeysTheBackendHolds) {
-    Login(true, "backend", true);
+    Login(true, Global("backend"), true);
     Player::GlobalData.UnlockedWorlds = {"world1", "world3"};
     save->InitializeGlobalData();
     save->WriteEncrypted("world3_player_world_data", "kept");
@@ -134,7 +142,7 @@ TEST_F(PlayerSaveTest, PulledWorldRecordsReplaceOnlyTheKeysTheBackendHolds) {
 }
 
 TEST_F(PlayerSaveTest, WithoutUnlockedWorldsNothingIsPulled) {
-    Login(true, "backend", true);
+    Login(true, Global("backend"), true);
     save->InitializeGlobalData();
     save->InitializeWorldData();
     EXPECT_TRUE(backend->Reads.empty());
@@ -145,7 +153,7 @@ TEST_F(PlayerSaveTest, AFailedOrRefusedWorldPullDoesNotHoldStartUp) {
     for (bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "refused" : "answered with an error");
         SetUp();
-        Login(true, "backend", true);
+        Login(true, Global("backend"), true);
         backend->LoggedIn = !refused;
         Player::GlobalData.UnlockedWorlds = {"world1"};
         save->InitializeGlobalData();
@@ -158,7 +166,7 @@ TEST_F(PlayerSaveTest, AFailedOrRefusedWorldPullDoesNotHoldStartUp) {
                                      "Failed to retrieve world data: ServiceUnavailable (503): Injected failure"));
         }
         EXPECT_FALSE(save->PullingWorldData);
-        EXPECT_EQ(save->SaveState(), (SaveStateMap{{"player_global_data", "backend"}}));
+        EXPECT_EQ(save->SaveState(), (SaveStateMap{{"player_global_data", Global("backend")}}));
         TearDown();
     }
 }
@@ -166,9 +174,9 @@ TEST_F(PlayerSaveTest, AFailedOrRefusedWorldPullDoesNotHoldStartUp) {
 TEST_F(PlayerSaveTest, SavingSendsTheGlobalAndCurrentWorldRecordsAndKeepsEveryKeyOnTheDevice) {
     Login(true, std::nullopt, false);
     Player::WorldId = "world2";
-    const SaveStateMap state{{"player_global_data", "global"},
-                             {"player_world_data", "world1 record"},
-                             {"world2_player_world_data", "world2 record"},
+    const SaveStateMap state{{"player_global_data", Global("global")},
+                             {"player_world_data", World("world1 record")},
+                             {"world2_player_world_data", World("world2 record")},
                              {"GroundTile:3", "Cannon2"}};
     save->ReplaceSaveState(state);
     save->SaveAll();
@@ -176,8 +184,8 @@ TEST_F(PlayerSaveTest, SavingSendsTheGlobalAndCurrentWorldRecordsAndKeepsEveryKe
     ASSERT_EQ(backend->Writes.size(), 1u);
     EXPECT_EQ(backend->Writes[0].Data, (std::map<std::string, std::string>{
                                            {"latest_device_id", DeviceInfo::UniqueId()},
-                                           {"player_global_data", "global"},
-                                           {"world2_player_world_data", "world2 record"},
+                                           {"player_global_data", Global("global")},
+                                           {"world2_player_world_data", World("world2 record")},
                                        }));
 
     auto reader = std::make_shared<PlayerSave>(settings);
@@ -265,8 +273,8 @@ TEST_F(PlayerSaveTest, AnUnusableKeyIsReportedAndPlayGoesOnWithoutADeviceCopy) {
 }
 
 TEST_F(PlayerSaveTest, ADamagedDeviceCopyIsKeptAsideAndTheGameGoesOnFromTheLastGoodOne) {
-    const SaveStateMap previous{{"player_global_data", "previous"}};
-    const SaveStateMap latest{{"player_global_data", "latest"}, {"player_world_data", "latest world"}};
+    const SaveStateMap previous{{"player_global_data", Global("previous")}};
+    const SaveStateMap latest{{"player_global_data", Global("latest")}, {"player_world_data", World("latest world")}};
     SaveSettings otherKey = settings;
     otherKey.EncKey = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=";
     const std::string good = DeviceCopyOf(latest);
@@ -313,10 +321,10 @@ TEST_F(PlayerSaveTest, ADamagedDeviceCopyIsKeptAsideAndTheGameGoesOnFromTheLastG
 TEST_F(PlayerSaveTest, ADamagedDeviceCopyFallsBackToTheBackendsGlobalRecord) {
     store->SetInt("LatestSaveLocation", 0);
     store->SetString("EncryptedSave", "garbage");
-    Login(true, "backend", false);
+    Login(true, Global("backend"), false);
     Player::GlobalData.UnlockedWorlds = {"world1"};
     save->InitializeGlobalData();
-    EXPECT_EQ(save->SaveState(), (SaveStateMap{{"player_global_data", "backend"}}));
+    EXPECT_EQ(save->SaveState(), (SaveStateMap{{"player_global_data", Global("backend")}}));
     EXPECT_FALSE(save->LoadedLocalData);
     save->InitializeWorldData();
     EXPECT_EQ(backend->Reads.size(), 1u);
@@ -324,14 +332,14 @@ TEST_F(PlayerSaveTest, ADamagedDeviceCopyFallsBackToTheBackendsGlobalRecord) {
 
 TEST_F(PlayerSaveTest, SaveAllKeepsThePreviousGoodCopy) {
     store->SetInt("LatestSaveLocation", 0);
-    const std::string first = DeviceCopyOf({{"player_global_data", "1"}});
+    const std::string first = DeviceCopyOf({{"player_global_data", Global("1")}});
     store->SetString("EncryptedSave", first);
     save->InitializeGlobalData();
-    save->WriteEncrypted("player_global_data", "2");
+    save->WriteEncrypted("player_global_data", Global("2"));
     save->SaveAll();
     EXPECT_EQ(store->GetString("EncryptedSavePrevious"), first);
     const std::string second = store->GetString("EncryptedSave");
-    save->WriteEncrypted("player_global_data", "3");
+    save->WriteEncrypted("player_global_data", Global("3"));
     save->SaveAll();
     EXPECT_EQ(store->GetString("EncryptedSavePrevious"), second);
 }
