@@ -227,6 +227,8 @@ Routine GameLifeCycle::SwitchRoutine(std::string world, bool isStartup) {
         pause->ForceUnpause();
     game->Initialize(world, isStartup);
     co_await WaitFrame{};
+    // The message pop-up lives in the world scene; a recovery at start-up is told now that it exists.
+    PlayerSave::Current().ShowRecoveryMessage();
 
     FadeOverlay(0.0f);
     LoadingGroup.Interactable = false;

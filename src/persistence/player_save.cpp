@@ -194,7 +194,10 @@ void PlayerSave::InitializeGlobalData() {
     lastGoodCopy.clear();
     HoldBackendCopy = store.GetInt(BACKEND_HELD_KEY, 0) == 1;
     // not built yet: a window where the player chooses between the held online copy and the one in use.
-    bool damaged = false;
+    // A device copy gone while the one before it is still there was lost, not never written.
+    bool damaged = !device.Present && previous.Present;
+    if (damaged)
+        Vx::LogError("The device save is missing; the save before it is still there");
     std::vector<std::pair<int, SaveStateMap>> readable;
     for (const Candidate& candidate : order) {
         if (!candidate.Present)
@@ -285,8 +288,14 @@ void PlayerSave::TellPlayer(const std::string& message) {
     }
     RecoveryMessage = message;
     Vx::LogWarning(message);
+}
+
+void PlayerSave::ShowRecoveryMessage() {
+    if (RecoveryMessage.empty() || recoveryShown)
+        return;
+    recoveryShown = true;
     if (Player::Hooks().ShowWarningMessage)
-        Player::Hooks().ShowWarningMessage(message);
+        Player::Hooks().ShowWarningMessage(RecoveryMessage);
 }
 
 void PlayerSave::NoteUnreadableRecord(const std::string& key, const std::string& keptKey) {

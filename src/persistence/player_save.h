@@ -96,6 +96,8 @@ public:
     // A record that did not read was kept aside under `keptKey`: tells the player (once) and holds the backend
     // copy, so the record's defaults never replace the backend's progress.
     void NoteUnreadableRecord(const std::string& key, const std::string& keptKey);
+    // Shows RecoveryMessage in a warning pop-up, once; the start-up calls it when the world scene is up.
+    void ShowRecoveryMessage();
 
 protected:
     SaveStateMap saveState;
@@ -125,6 +127,7 @@ private:
     std::string lastGoodCopy;
     // Counts saves, so only the answer to the latest one moves "LatestSaveLocation".
     uint64_t saveSerial = 0;
+    bool recoveryShown = false;
     uint64_t pullSerial = 0;
     double pullStartedAt = -1;
     // Backend answers hold it weakly, so one arriving after this store is gone finds out.

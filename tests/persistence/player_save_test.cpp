@@ -303,6 +303,8 @@ TEST_F(PlayerSaveTest, ADamagedDeviceCopyIsKeptAsideAndTheGameGoesOnFromTheLastG
                 store->SetString("EncryptedSavePrevious", DeviceCopyOf(previous));
 
             save->InitializeGlobalData();
+            save->ShowRecoveryMessage();
+            save->ShowRecoveryMessage();
             EXPECT_EQ(save->SaveState(), withPrevious ? previous : SaveStateMap{});
             EXPECT_TRUE(save->LoadedLocalData);
             EXPECT_EQ(store->GetString("EncryptedSaveDamaged1"), "an older damaged copy");
@@ -347,6 +349,80 @@ TEST_F(PlayerSaveTest, SaveAllKeepsThePreviousGoodCopy) {
 TEST(SaveGameKeys, WorldSpecificKeys) {
     EXPECT_EQ(SaveGame::GetWorldSpecificKey("player_world_data", "world1"), "player_world_data");
     EXPECT_EQ(SaveGame::GetWorldSpecificKey("player_world_data", "world2"), "world2_player_world_data");
+}
+
+} // namespace
+} // namespace quorrel
+
+namespace quorrel {
+namespace {
+
+std::string GlobalAtLevel(int level, int round) {
+    PlayerGlobalData record;
+    record.Level = level;
+    record.HighestRoundAchieved = round;
+    return WriteRecord(record).dump();
+}
+
+class PlayerSaveRecoveryTest : public PlayerSaveTest {};
+
+TEST_F(PlayerSaveRecoveryTest, NoCopyThatFailsToReadOrHoldsLessProgressReplacesTheBackendsCopy) {
+    struct Case {
+        const char* name;
+        int location;
+        std::string device;   // global record of the latest device copy; empty: a damaged copy
+        std::string previous; // global record of the copy before it; empty: none
+        std::string remote;
+        std::string expectedGlobal;
+        bool sentToBackend;
+    };
+    const std::string level28 = GlobalAtLevel(28, 62);
+    const std::string level12 = GlobalAtLevel(12, 30);
+    const std::vector<Case> cases = {
+        {"the backend's copy wins but does not read", 1, level28, "", "<html>502 Bad Gateway</html>", level28, true},
+        {"the device copy is damaged; the backend's has more than the one before it", 0, "", level12, level28, level12,
+         false},
+        {"the device copy is damaged; the one before it has the most", 0, "", level28, level12, level28, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        store->SetInt("LatestSaveLocation", c.location);
+        store->SetString("EncryptedSave",
+                         c.device.empty() ? std::string("garbage") : DeviceCopyOf({{"player_global_data", c.device}}));
+        if (!c.previous.empty())
+            store->SetString("EncryptedSavePrevious", DeviceCopyOf({{"player_global_data", c.previous}}));
+        Login(true, c.remote, false);
+        save->InitializeGlobalData();
+        EXPECT_EQ(save->ReadEncrypted("player_global_data"), c.expectedGlobal);
+        EXPECT_FALSE(save->RecoveryMessage.empty());
+        save->SaveAll();
+        EXPECT_EQ(backend->Writes.size(), c.sentToBackend ? 1u : 0u);
+        if (!c.sentToBackend) {
+            // A later start holds too, until the player chooses.
+            auto again = std::make_shared<PlayerSave>(settings);
+            PlayerSave::SetCurrent(again);
+            again->InitializeGlobalData();
+            again->SaveAll();
+            EXPECT_EQ(backend->Writes.size(), 0u);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(PlayerSaveRecoveryTest, ARecordThatDoesNotReadAtLoadIsKeptAndNotReplacedOnTheBackend) {
+    Login(true, GlobalAtLevel(3, 4), true);
+    Player::GlobalData.UnlockedWorlds = {"world1"};
+    save->InitializeGlobalData();
+    save->InitializeWorldData();
+    ASSERT_EQ(backend->Reads.size(), 1u);
+    backend->Reads[0].Success({{"player_world_data", {R"({"RoundNumber": "sixty-two"})", 0}}});
+    PlayerWorldData world;
+    EXPECT_FALSE(SaveGame::DoLoad("player_world_data", world, "world1"));
+    EXPECT_EQ(save->ReadEncrypted("player_world_data_unreadable"), R"({"RoundNumber": "sixty-two"})");
+    EXPECT_TRUE(save->HoldBackendCopy);
+    save->SaveAll();
+    EXPECT_TRUE(backend->Writes.empty());
 }
 
 } // namespace
