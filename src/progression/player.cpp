@@ -11,6 +11,7 @@
 #include "progression/level_up_screen.h"
 #include "progression/modifiers.h"
 #include "progression/player_store.h"
+#include "progression/record_ranges.h"
 
 namespace quorrel {
 
@@ -63,6 +64,7 @@ void Player::InitializeGlobalData() {
     if (Hooks().UpgradeGlobalData) {
         Hooks().UpgradeGlobalData(GlobalData);
     }
+    KeepWithinRange(GlobalData);
     if (GlobalData.FirstLogin.empty() && !GlobalData.TutorialCompleted) {
         GlobalData.FirstLogin = LocalDateTime::Now().ToInvariantString();
     }
@@ -77,6 +79,7 @@ std::shared_ptr<PlayerWorldData> Player::CreateWorldData(const std::string& worl
         if (Hooks().UpgradeWorldData) {
             Hooks().UpgradeWorldData(*record, world);
         }
+        KeepWithinRange(*record, world);
     }
     return record;
 }

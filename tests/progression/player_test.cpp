@@ -1,9 +1,11 @@
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "progression/modifiers.h"
 #include "progression/player_fixture.h"
+#include "progression/record_ranges.h"
 
 namespace quorrel {
 namespace {
@@ -249,6 +251,49 @@ TEST_F(PlayerTest, AFreshStartHasTheNewPlayerState) {
     EXPECT_EQ(Player::WorldData->NumGroundTiles, 6);
     EXPECT_EQ(Player::WorldData->HeroLevel, 1);
     EXPECT_EQ(Player::CurLevelDefinition.XP, 10);
+}
+
+} // namespace
+} // namespace quorrel
+
+namespace quorrel {
+namespace {
+
+TEST(RecordRanges, AbsurdSealedValuesAreBroughtBackWithinPlay) {
+    PlayerGlobalData global;
+    global.GemCount = -5;
+    global.Level = -1;
+    global.HighestRoundAchieved = std::numeric_limits<int>::min();
+    global.TotalPlayTime = std::numeric_limits<float>::quiet_NaN();
+    WorldCurrency money;
+    money.ID = "coins";
+    money.Amount = ProtectedDouble(-1e300);
+    global.Currencies.push_back(money);
+    money.ID = "gold";
+    money.Amount = ProtectedDouble(std::numeric_limits<double>::quiet_NaN());
+    global.Currencies.push_back(money);
+    EXPECT_EQ(KeepWithinRange(global), 6);
+    EXPECT_EQ(global.GemCount, 0);
+    EXPECT_EQ(global.Level, 1);
+    EXPECT_EQ(global.HighestRoundAchieved, 0);
+    EXPECT_EQ(global.Currencies[0].Amount.Value(), 0);
+    EXPECT_EQ(global.Currencies[1].Amount.Value(), 0);
+
+    PlayerWorldData world;
+    world.RoundNumber = std::numeric_limits<int>::min();
+    world.NumGroundTiles = std::numeric_limits<int>::max();
+    world.PrestigeCount = -3;
+    world.PrestigeCurrency = ProtectedDouble(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(KeepWithinRange(world, "no-such-world"), 4);
+    EXPECT_EQ(world.RoundNumber, 1);
+    EXPECT_LE(world.NumGroundTiles, 10'000);
+    EXPECT_EQ(world.PrestigeCount, 0);
+    EXPECT_EQ(world.PrestigeCurrency.Value(), 0);
+
+    PlayerWorldData sane;
+    sane.RoundNumber = 62;
+    EXPECT_EQ(KeepWithinRange(sane, "no-such-world"), 0);
+    EXPECT_EQ(sane.RoundNumber, 62);
 }
 
 } // namespace

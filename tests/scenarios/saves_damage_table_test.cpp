@@ -144,5 +144,43 @@ TEST(SavesDamage, EveryKindOfDamageIsKeptToldAndRecoveredFrom) {
     }
 }
 
+// A record read, changed and sealed again, as a tool with the build's key would write it.
+template <class T> std::function<std::string(const std::string&)> Sealed(std::function<void(T&)> change) {
+    return [change](const std::string& text) {
+        T record;
+        ReadRecord(nlohmann::json::parse(text), record);
+        change(record);
+        return WriteRecord(record).dump();
+    };
+}
+
+TEST(SavesDamage, AbsurdValuesSealedCorrectlyStartAGameWithinRange) {
+    testing::TempFolder folder;
+    const Played played = PlayTwoSaves(folder);
+    std::string copy = EditRecord(played.LatestCopy, WorldKey, Sealed<PlayerWorldData>([](PlayerWorldData& r) {
+                                      r.NumGroundTiles = std::numeric_limits<int>::max();
+                                      r.RoundNumber = std::numeric_limits<int>::min();
+                                  }));
+    copy = EditRecord(copy, "player_global_data", Sealed<PlayerGlobalData>([](PlayerGlobalData& r) {
+                          r.Level = -1;
+                          r.GemCount = -40;
+                          for (WorldCurrency& currency : r.Currencies)
+                              currency.Amount = ProtectedDouble(-1e300);
+                      }));
+    {
+        auto store = MakeFileKeyValueStore(played.Folder);
+        store->SetString("EncryptedSave", copy);
+        store->Flush();
+    }
+    Device device(played.Folder, "", true);
+    ASSERT_TRUE(device.Start(Start + 600)); // the tile growth would never end at 2^31-1 tiles
+    EXPECT_GE(Player::WorldData->RoundNumber, 1);
+    EXPECT_LE(Player::WorldData->NumGroundTiles, int(GameBoard::Instance()->GroundTiles.size()));
+    EXPECT_GE(Player::GlobalData.Level, 1);
+    EXPECT_GE(Player::GlobalData.GemCount, 0);
+    EXPECT_GE(Player::ActiveCurrency().Amount.Value(), 0);
+    device.Quit();
+}
+
 } // namespace
 } // namespace quorrel
