@@ -551,10 +551,18 @@ Routine Enemies::LoseRoundSequence() {
     }
     Time::SetTimeScale(rememberedScale);
     RemoveEnemies();
-    ShowWave(&WaveText::FailedText, &WaveText::FailedColour);
+    if (WaveText* wave = WaveText::TryInstance()) {
+        const int after = RoundAfterLoss();
+        wave->ShowMessage(wave->FailedText, wave->FailedColour,
+                          after < CurrentRoundNumber() ? WaveText::SetBackText(after) : "");
+    }
     co_await WaitRealtime{2};
     Feedback().FadeRoundFailOverlay(0, 0.75f);
     co_await WaitRealtime{0.75};
+}
+
+int Enemies::RoundAfterLoss() const {
+    return IsBossRound(-1) ? std::max(1, CurrentRoundNumber() - 2) : CurrentRoundNumber();
 }
 
 Routine Enemies::BreachRevive(bool lostRound) {
@@ -631,10 +639,7 @@ Routine Enemies::StartRoundLoop() {
                 co_await LoseRoundSequence();
                 Feedback().PlaySound("Wave_Failed");
                 Feedback().Haptic(FeedbackOutlet::HapticPulse::Failure);
-                if (IsBossRound(-1)) {
-                    // A boss sets the player back two rounds, never below the first.
-                    CombatContext::SetRoundNumber(std::max(1, CurrentRoundNumber() - 2));
-                }
+                CombatContext::SetRoundNumber(RoundAfterLoss());
                 AnalyticsParameters parameters{{"round", std::to_string(CurrentRoundNumber())},
                                                {"is-boss", BoolText(IsBossRound(-1))}};
                 VxAnalytics::LogEvent(std::string(AnalyticsCatalogue::RoundLoss), parameters);

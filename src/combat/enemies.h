@@ -122,6 +122,8 @@ public:
 private:
     Routine StartRoundLoop();
     Routine LoseRoundSequence();
+    // The round a loss of the current round leads to: a boss sets the player back two, never below the first.
+    int RoundAfterLoss() const;
     Routine BreachRevive(bool won);
     void AnnounceRound();
     void UpdateHomeHealthBar(float dt);

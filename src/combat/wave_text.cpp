@@ -4,12 +4,15 @@
 
 namespace quorrel {
 
-void WaveText::ShowMessage(const std::string& text, Color colour) {
+void WaveText::ShowMessage(const std::string& text, Color colour, const std::string& subText) {
     CurrentMessage = text;
+    CurrentSubMessage = subText;
     CurrentColour = colour;
     Alpha = 0;
     Age = 0;
     History.push_back(text);
+    if (!subText.empty())
+        SubHistory.push_back(subText);
 }
 
 void WaveText::Update(float dt) {
@@ -25,6 +28,7 @@ void WaveText::Update(float dt) {
     else {
         Alpha = 0;
         CurrentMessage.clear();
+        CurrentSubMessage.clear();
     }
 }
 

@@ -19,20 +19,26 @@ public:
     std::string MiniBossText = "Mini Boss!";
     std::string NewWaveText = "Wave";
     Color CompleteColour{0.3f, 1, 0.3f, 1};
-    Color FailedColour{1, 0.3f, 0.3f, 1};
+    // Light enough to read on the banner over the red failure overlay.
+    Color FailedColour{1, 0.62f, 0.58f, 1};
     Color BossColour{1, 0.2f, 0.2f, 1};
     Color MiniBossColour{1, 0.6f, 0.2f, 1};
     Color NewWaveColour = Color::White();
 
     // The message on screen; empty when none.
     std::string CurrentMessage;
+    // A second line under the message ("Back to round 8"); empty when none.
+    std::string CurrentSubMessage;
     Color CurrentColour;
     float Alpha = 0;
     float Age = 0;
     // Every message shown, in order; for tests and logs.
     std::vector<std::string> History;
+    // Every second line shown, in order.
+    std::vector<std::string> SubHistory;
 
-    void ShowMessage(const std::string& text, Color colour);
+    void ShowMessage(const std::string& text, Color colour, const std::string& subText = "");
+    static std::string SetBackText(int round) { return "Back to round " + std::to_string(round); }
     void Update(float dt) override;
 };
 

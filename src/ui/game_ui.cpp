@@ -246,6 +246,13 @@ void GameUI::PresentRounds() {
         WaveMessageText->Colour = {c.r, c.g, c.b, wave->CurrentMessage.empty() ? 0.0f : wave->Alpha};
         float grow = std::min(1.0f, wave->Age / WaveText::MoveInSeconds);
         WaveMessageText->GetNode()->SetLocalScale(0.6f + 0.4f * grow);
+        const float shown = wave->CurrentMessage.empty() ? 0.0f : wave->Alpha;
+        if (WaveBanner)
+            WaveBanner->Colour.a = 0.88f * shown;
+        if (WaveSubText) {
+            WaveSubText->SetText(wave->CurrentSubMessage);
+            WaveSubText->Colour.a = wave->CurrentSubMessage.empty() ? 0.0f : shown;
+        }
     }
     RoundDisplay* rounds = RoundDisplay::TryInstance();
     if (!rounds)

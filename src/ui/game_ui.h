@@ -108,6 +108,9 @@ public:
     float SideEntryScale = 0.7f;
     Node* WaveTextParent = nullptr;
     Text* WaveMessageText = nullptr;
+    // A dark band behind the round messages, so they read over the board and the red failure overlay.
+    Image* WaveBanner = nullptr;
+    Text* WaveSubText = nullptr;
     Node* FlashyNonstopText = nullptr;
     quorrel::TapEffect* TapEffect = nullptr;
     Node* BatteryButton = nullptr;

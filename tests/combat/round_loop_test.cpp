@@ -52,6 +52,9 @@ TEST_F(RoundLoopTest, LostBossRoundSetsBackTwoRoundsAndRepaysNoGemsUntilBeatenAg
     Play(false);
     EXPECT_EQ(Round(), 8);
     EXPECT_EQ(feedback->Count("Wave_Failed"), 1);
+    // The failure banner tells where the loss leads.
+    ASSERT_NE(WaveText::TryInstance(), nullptr);
+    EXPECT_EQ(WaveText::TryInstance()->SubHistory, std::vector<std::string>{"Back to round 8"});
     Play(true);
     Play(true);
     EXPECT_EQ(Round(), 10);
@@ -82,6 +85,9 @@ TEST_F(RoundLoopTest, LostOrdinaryRoundIsReplayedAndItsEnemiesCleared) {
     EXPECT_EQ(spawner->RoundAttempts, 2);
     WaveText* text = WaveText::Instance();
     EXPECT_NE(std::find(text->History.begin(), text->History.end(), text->FailedText), text->History.end());
+    // An ordinary loss sets nothing back, so the failure banner has no second line.
+    ASSERT_NE(WaveText::TryInstance(), nullptr);
+    EXPECT_TRUE(WaveText::TryInstance()->SubHistory.empty());
 }
 
 TEST_F(RoundLoopTest, NoRoundEndsBeforeTheTutorialIsComplete) {
