@@ -89,6 +89,18 @@ double RateFor(const SimulatedRound& round, double seconds) {
     return Finite(seconds * round.Money / round.Time, "The money rate of a round");
 }
 
+// The simulated stats one step reads.
+struct StepFactors {
+    double AttackSpeed = 1, CritChance = 1, Damage = 1, EnemySpeed = 1, GameSpeed = 1;
+    void Read(const SimulatedModifiers& modifiers, double shotsPerSecond) {
+        AttackSpeed = modifiers.ProcessStat(Stat::ATTACK_SPEED, shotsPerSecond);
+        CritChance = modifiers.ProcessStat(Stat::CRIT_CHANCE, 1.0);
+        Damage = modifiers.ProcessStat(Stat::DAMAGE, 1.0);
+        EnemySpeed = modifiers.ProcessStat(Stat::ENEMY_SPEED, 1.0);
+        GameSpeed = modifiers.ProcessStat(Stat::GAME_SPEED, 1.0);
+    }
+};
+
 Vector3 Flat(Vector3 v) {
     return {v.x, 0, v.z};
 }
@@ -185,13 +197,12 @@ double SimulatedModifiers::GetTimeRemaining(Stat stat, const std::string& id) co
     return std::max(0.0, it->second.Duration - it->second.CurrentTime);
 }
 
-void Simulator::UpdateZombie(Zombie& zombie, const Enemies& spawner, double dt) {
+void Simulator::UpdateZombie(Zombie& zombie, const Enemies& spawner, double dt, double speedFactor) {
     if (!zombie.Alive)
         return;
-    const SimulatedModifiers& modifiers = SimulatedModifiers::Instance();
     const WorldDefinition& world = spawner.World();
-    double step = modifiers.ProcessStat(Stat::ENEMY_SPEED, double(zombie.CurrentSpeed * float(dt) * world.EnemySpeed *
-                                                                  zombie.CurrentSpeedMultiplier));
+    double step =
+        double(zombie.CurrentSpeed * float(dt) * world.EnemySpeed * zombie.CurrentSpeedMultiplier) * speedFactor;
     if (spawner.InBreachGameplay())
         step *= spawner.BreachEnemySpeedModifier;
 
@@ -282,6 +293,10 @@ SimulatedRound Simulator::SimulateRound(int round, double timeOffset) {
     // figures are the same as per-shot calls.
     const double liveGameSpeed = CombatContext::ProcessStat(Stat::GAME_SPEED, 1.0);
 
+    // Without boosts in the snapshot nothing changes with simulated time, so the factors are read once.
+    const bool steady = modifiers.WorldState.Boosts.empty() && modifiers.AllMultiplers.empty();
+    StepFactors factors;
+
     std::vector<Zombie> zombies;
     zombies.reserve(size_t(std::max(0, length)));
     double spawnTimer = 0, simulatedTime = 0;
@@ -316,10 +331,11 @@ SimulatedRound Simulator::SimulateRound(int round, double timeOffset) {
             spawnTimer = spawnInterval;
         }
 
-        const double attackSpeed = modifiers.ProcessStat(Stat::ATTACK_SPEED, world.ShotsPerSecond);
-        const double interval = 1.0 / (liveGameSpeed * attackSpeed);
-        const double critChance = modifiers.ProcessStat(Stat::CRIT_CHANCE, 1.0);
-        const double damageFactor = modifiers.ProcessStat(Stat::DAMAGE, 1.0);
+        if (!steady || stepIndex == 0)
+            factors.Read(modifiers, world.ShotsPerSecond);
+        const double interval = 1.0 / (liveGameSpeed * factors.AttackSpeed);
+        const double critChance = factors.CritChance;
+        const double damageFactor = factors.Damage;
         for (SimulatedTurret& turret : turrets) {
             if (turret.currentCooldownTime <= interval)
                 turret.currentCooldownTime += dt;
@@ -357,8 +373,9 @@ SimulatedRound Simulator::SimulateRound(int round, double timeOffset) {
         }
 
         bool allDead = int(zombies.size()) == length;
+        const double speedFactor = factors.EnemySpeed;
         for (Zombie& zombie : zombies) {
-            UpdateZombie(zombie, *spawner, dt);
+            UpdateZombie(zombie, *spawner, dt, speedFactor);
             if (zombie.ReachedEnd) {
                 double money = modifiers.ProcessStat(Stat::MONEY, figures.KillReward * dead);
                 return {false, simulatedTime, Finite(money, "Round money"), 0};
@@ -367,7 +384,7 @@ SimulatedRound Simulator::SimulateRound(int round, double timeOffset) {
         }
         if (allDead)
             break;
-        simulatedTime += dt / modifiers.ProcessStat(Stat::GAME_SPEED, 1.0);
+        simulatedTime += dt / factors.GameSpeed;
         modifiers.UpdateModifiers(dt);
         spawnTimer -= dt;
     }

@@ -114,8 +114,9 @@ public:
     // The welcome-back reward was granted: the next save takes a fresh snapshot.
     static void Reset();
 
-    // Steps a zombie by one simulated frame; exposed for tests.
-    static void UpdateZombie(Zombie& zombie, const Enemies& spawner, double dt);
+    // Steps a zombie by one simulated frame; `speedFactor` is the simulated ENEMY_SPEED of this step (every
+    // modifier multiplies, so it is read once per step for all zombies).
+    static void UpdateZombie(Zombie& zombie, const Enemies& spawner, double dt, double speedFactor);
 };
 
 } // namespace quorrel
