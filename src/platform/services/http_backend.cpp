@@ -189,12 +189,14 @@ struct HttpBackend::State {
     }
 
     // Requests already asked still go out (a save asked just before quitting must reach the backend) for at
-    // most one request's time-out in all; what is left then is abandoned.
+    // most QuitFlushSeconds in all, so a dead network cannot hold the app's quitting; what is left is abandoned.
     ~State() {
         {
             std::unique_lock<std::mutex> lock(mutex);
-            auto deadline = std::chrono::steady_clock::now() +
-                            std::chrono::milliseconds(long(std::max(0.0, options.TimeoutSeconds) * 1000));
+            auto deadline =
+                std::chrono::steady_clock::now() +
+                std::chrono::milliseconds(long(
+                    std::min(std::max(0.0, options.QuitFlushSeconds), std::max(0.0, options.TimeoutSeconds)) * 1000));
             idle.wait_until(lock, deadline, [this] { return jobs.empty() && !busy; });
             stopping = true;
         }

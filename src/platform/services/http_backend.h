@@ -22,6 +22,7 @@ struct HttpBackendOptions {
     std::string TitleId;        // set later by the game when empty
     double TimeoutSeconds = 20; // a whole request, the login watcher's allowance
     double ConnectTimeoutSeconds = 10;
+    double QuitFlushSeconds = 5; // how long going away waits for requests already asked
 };
 
 struct LeaderboardRow {
@@ -34,7 +35,7 @@ struct LeaderboardRow {
 class HttpBackend : public IBackend {
 public:
     explicit HttpBackend(HttpBackendOptions options);
-    // Requests already asked still go out, for at most TimeoutSeconds in all; their answers are not delivered.
+    // Requests already asked still go out, for at most QuitFlushSeconds in all; their answers are not delivered.
     ~HttpBackend() override;
 
     // Empty when `url` may be used as a base address; else why not.
