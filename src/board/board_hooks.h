@@ -14,14 +14,6 @@ class Node;
 class Component;
 struct MergerDefinition;
 
-// A line for the reward window: title, text, icon and the kind of reward shown.
-struct BoardReward {
-    std::string Title;
-    std::string Text;
-    std::string Icon;
-    HandlerType Type = HandlerType::MONEY;
-};
-
 struct BoardHooks {
     // The pause set is not empty (windows, ads).
     std::function<bool()> IsPaused;
@@ -38,7 +30,6 @@ struct BoardHooks {
     std::function<void(Node* pointer)> HidePointer;
     // The level-up screen is showing; the new-turret screen waits for it.
     std::function<bool()> IsLevelUpScreenOpen;
-    std::function<void(const BoardReward&)> ShowReward;
     // Experience icons flying from a world point to the HUD's experience bar.
     std::function<void(int amount, Vector3 worldFrom)> EarnExperienceAnimation;
     // One merge counted for the current round's statistics.

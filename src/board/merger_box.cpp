@@ -12,6 +12,7 @@
 #include "platform/templates.h"
 #include "platform/tween/node_tweens.h"
 #include "progression/player.h"
+#include "progression/reward_handlers.h"
 
 namespace quorrel {
 
@@ -46,8 +47,7 @@ void MergerBox::Open() {
             MergerBox* box = self.Get();
             if (!box)
                 return;
-            if (auto& show = BoardHooks::Get().ShowReward)
-                show({"Present Reward", present->DisplayName, present->Icon, HandlerType::TURRET_BOOST});
+            DisplayReward("Present Reward", present->DisplayName, present->Icon, HandlerType::TURRET_BOOST);
             box->Merger = present;
             box->OpenNow();
         };

@@ -10,6 +10,7 @@
 #include "outlets/combat_outlets.h"
 #include "platform/tween/node_tweens.h"
 #include "progression/player.h"
+#include "progression/reward_handlers.h"
 
 namespace quorrel {
 namespace {
@@ -89,8 +90,7 @@ void PurchaseGroundTileWindow::Purchase() {
         if (board->AddNextTile(true)) {
             VxAnalytics::LogEvent("plot-purchased",
                                   {{"Index", std::to_string(TileData.Index)}, {"Cost", DoubleToText(TileData.Cost)}});
-            if (auto& show = BoardHooks::Get().ShowReward)
-                show({"Plot Unlocked!", "New merge plot", board->GroundTileSprite, HandlerType::BONUS_TOWER_PLOT});
+            DisplayReward("Plot Unlocked!", "New merge plot", board->GroundTileSprite, HandlerType::BONUS_TOWER_PLOT);
         } else {
             Vx::Log("Failed to add next tile. Refunding balance");
             Player::EarnRawMoney(price, "ground_tile_refund");

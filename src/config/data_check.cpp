@@ -239,6 +239,12 @@ bool HasCodeHandler(HandlerType type) {
     case HandlerType::GEMS:
     case HandlerType::BADGE:
     case HandlerType::BOOST:
+    // The world scene serves these with permanent modifiers of one stat each.
+    case HandlerType::TURRET_BOOST:
+    case HandlerType::DOUBLE_GOLD:
+    case HandlerType::WEAK_ENEMIES:
+    case HandlerType::SHOP_DISCOUNT:
+    case HandlerType::MORE_IDLE_GOLD:
         return true;
     default:
         return false;
@@ -278,6 +284,14 @@ std::string CheckHandlerData(HandlerType type, const std::string& data, int turr
     case HandlerType::PRESTIGE_TOKENS:
         if (!CSV::TryParseDouble(data, number))
             return "\"" + data + "\" should be a number of prestige tokens";
+        return {};
+    case HandlerType::TURRET_BOOST:
+    case HandlerType::DOUBLE_GOLD:
+    case HandlerType::WEAK_ENEMIES:
+    case HandlerType::SHOP_DISCOUNT:
+    case HandlerType::MORE_IDLE_GOLD:
+        if (!CSV::TryParseDouble(data, number))
+            return "\"" + data + "\" should be the stat's factor";
         return {};
     default:
         return {};

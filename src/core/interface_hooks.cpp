@@ -183,10 +183,6 @@ void InstallBoardHooks() {
         LevelUpScreen* screen = LevelUpScreen::TryInstance();
         return screen && screen->IsVisible();
     };
-    board.ShowReward = [](const BoardReward& reward) {
-        if (auto* dialog = FindWindow<DialogWindow>())
-            dialog->ShowDialog(reward.Title, reward.Text);
-    };
     board.EarnExperienceAnimation = [](int amount, Vector3 worldFrom) {
         if (GameUI* ui = GameUI::TryInstance())
             ui->EarnExperienceAnimation(amount, ScreenOf(worldFrom));

@@ -2,6 +2,7 @@
 #include "board_fixture.h"
 
 #include "board/box_button.h"
+#include "progression/reward_handlers.h"
 
 namespace quorrel::board_testing {
 namespace {
@@ -75,7 +76,12 @@ TEST_F(Boxes, PresentMergerHalvesTheHighestRoundingHalvesToEven) {
 
 TEST_F(Boxes, PresentsAskForAnAdWhenTheSettingsSaySo) {
     settings().RequireAdForGiftCrate = true;
-    BoardHooks::Get().ShowReward = [this](const BoardReward& r) { rewards.push_back(r.Title); };
+    struct Recorder : IRewardAnnouncer {
+        std::vector<std::string>* titles;
+        void DisplayReward(const RewardAnnouncement& reward) override { titles->push_back(reward.Source); }
+    } recorder;
+    recorder.titles = &rewards;
+    IRewardAnnouncer::Install(&recorder);
     Player::GlobalData.Level = 25; // a board big enough that the lowest level stays at 0
     Build();
     board->CurrentHighestMerger = 5;
@@ -95,6 +101,7 @@ TEST_F(Boxes, PresentsAskForAnAdWhenTheSettingsSaySo) {
     EXPECT_EQ(Level(0), board->GetPresentMerger().Index);
     EXPECT_EQ(Level(1), 0);
     EXPECT_EQ(rewards, std::vector<std::string>{"Present Reward"});
+    IRewardAnnouncer::Install(nullptr);
 }
 
 TEST_F(Boxes, UpgradeOfferComesEveryFewPresses) {

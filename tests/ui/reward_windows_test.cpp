@@ -2,6 +2,7 @@
 
 #include "analytics/vx_analytics.h"
 #include "config/config.h"
+#include "config/data_check.h"
 #include "foundation/vx_time.h"
 #include "progression/boosts.h"
 #include "progression/item_handlers.h"
@@ -13,6 +14,15 @@ namespace {
 
 template <class W> W& WindowOf(BootedWorld& world) {
     return *world.Windows().GetWindow<W>();
+}
+
+TEST(RewardWindows, TheBootedGameProvidesEveryKindTheSheetsMayUse) {
+    BootedWorld world;
+    EXPECT_TRUE(RewardHandlers::MissingProviders().empty());
+    RewardHandlers* handlers = RewardHandlers::Instance();
+    ASSERT_TRUE(handlers->DefaultsRegistered());
+    for (HandlerType kind : EnumValues<HandlerType>())
+        EXPECT_EQ(HasCodeHandler(kind), handlers->Find(kind) != nullptr) << EnumName(kind);
 }
 
 TEST(RewardWindows, AnnouncementsWaitTheirTurnInTheRewardWindow) {
