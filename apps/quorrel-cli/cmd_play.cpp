@@ -52,7 +52,7 @@ const quorrel::cli::CliCommand playCommand{
     "play --headless [--frames N | --minutes M] [--seed S] [--save-dir DIR] [--data-dir DIR] [--offline]\n"
     "                          [--verbose] [--test-player | --autoplay] [--world W] [--start-time T]\n"
     "                          [--set Setting=Value]... [--backend URL] [--away SECONDS] [--frozen-board]\n"
-    "                          [--ads reward|none|abandon|late]\n"
+    "                          [--ads reward|none|abandon|late] [--fault SERVICE:CALL:KIND[:COUNT]]...\n"
     "                          run the game without a window and print its state as JSON; with --test-player\n"
     "                          a scripted player, with --autoplay the game's autoplayer plays after start-up\n"
     "                          (a new player from the end of the opening tutorial) and the summary tells its\n"
@@ -62,7 +62,9 @@ const quorrel::cli::CliCommand playCommand{
     "                          SECONDS of the game's clock after start-up and comes back, and \"away\" tells\n"
     "                          what the return paid; the local test ads answer by --ads (default reward), the\n"
     "                          test player takes every ad offer, and the summary counts ads; --frozen-board keeps\n"
-    "                          the test player from touching the board or taking offers",
+    "                          the test player from touching the board or taking offers; --fault makes the\n"
+    "                          embedded backend or social service (SERVICE backend|social) fail, stall, answer\n"
+    "                          late or with garbage (KIND) on a call (CALL, * for any) COUNT times (default 1)",
     RunPlay};
 
 } // namespace

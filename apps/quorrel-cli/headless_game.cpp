@@ -93,6 +93,7 @@ nlohmann::json HeadlessGame::Status() const {
 
 #include "cli_args.h"
 #include "config/csv.h"
+#include "platform/services/service_fault.h"
 
 namespace quorrel::cli {
 
@@ -148,6 +149,12 @@ HeadlessSetup ReadGameFlags(Args& args) {
         throw std::invalid_argument("--test-player and --autoplay exclude each other");
     for (const std::string& assignment : args.Values("--set"))
         AddSetting(setup, assignment);
+    for (const std::string& fault : args.Values("--fault")) {
+        FaultSpec spec;
+        if (std::string error = ParseFaultSpec(fault, spec); !error.empty())
+            throw std::invalid_argument(error);
+        options.Faults.push_back(fault);
+    }
     return setup;
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/game_host.h"
 #include "core/loading_overlay.h"
+#include "platform/services/service_fault.h"
 #include "foundation/log_stream.h"
 #include "platform/engine.h"
 #include "platform/frame_time.h"
@@ -30,13 +31,16 @@ std::string DefaultSaveDir() {
 
 void Usage() {
     std::printf("usage: quorrel [--save-dir DIR] [--data-dir DIR] [--backend URL] [--no-sound] [--verbose]\n"
-                "              [--autoplay]\n"
+                "              [--autoplay] [--fault SERVICE:CALL:KIND[:COUNT]]...\n"
                 "  --save-dir DIR   where the game keeps its saves (default: %s)\n"
                 "  --data-dir DIR   packaged content to play with\n"
                 "  --backend URL    the online backend over HTTP (http://127.0.0.1:PORT for quorrel-server, or\n"
                 "                   \"title\" for the build's hosted backend); the embedded one otherwise\n"
                 "  --autoplay       the autoplayer plays the world on its own (for balancing; meant for a save\n"
-                "                   past the opening tutorial)\n",
+                "                   past the opening tutorial)\n"
+                "  --fault F        the embedded backend or social service (backend|social) fails, stalls,\n"
+                "                   answers late or with garbage (fail|stall|late|garbage) on a call (* any)\n"
+                "                   COUNT times (default 1)\n",
                 DefaultSaveDir().c_str());
 }
 
@@ -66,7 +70,15 @@ int main(int argc, char** argv) {
             dataDir = value("--data-dir");
         else if (a == "--backend")
             backend = value("--backend");
-        else if (a == "--no-sound")
+        else if (a == "--fault") {
+            const std::string fault = value("--fault");
+            FaultSpec spec;
+            if (std::string error = ParseFaultSpec(fault, spec); !error.empty()) {
+                std::fprintf(stderr, "quorrel: %s\n", error.c_str());
+                return 2;
+            }
+            options.Faults.push_back(fault);
+        } else if (a == "--no-sound")
             frontendOptions.Sound = false;
         else if (a == "--verbose")
             verbose = true;

@@ -33,6 +33,8 @@
 #include "platform/services/build_config.h"
 #include "platform/services/http_backend.h"
 #include "platform/services/local_backend.h"
+#include "platform/services/local_social.h"
+#include "platform/services/service_fault.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui_hooks.h"
 #include "progression/player.h"
@@ -42,6 +44,25 @@ namespace fs = std::filesystem;
 namespace quorrel {
 
 namespace {
+
+// The faults given from outside, on the embedded services they name. A spec that does not parse was refused
+// when the options were read; one here is logged, never silently dropped.
+void InjectFaults(LocalServices& services, const GameOptions& options) {
+    for (const std::string& text : options.Faults) {
+        FaultSpec spec;
+        if (std::string error = ParseFaultSpec(text, spec); !error.empty()) {
+            Vx::LogError("Fault not injected: %", error);
+            continue;
+        }
+        if (spec.Service == "backend" && !options.BackendUrl.empty())
+            Vx::LogWarning("Fault % applies to the embedded backend, not to %", text, options.BackendUrl);
+        if (spec.Service == "backend")
+            services.Backend->InjectFault(spec.Fault);
+        else
+            services.Social->InjectFault(spec.Fault);
+        Vx::LogWarning("Injected fault %", text);
+    }
+}
 
 constexpr const char* StartupSceneName = "Startup";
 
@@ -157,6 +178,7 @@ void GameHost::Boot() {
         local.AdPlaySeconds = options.AdPlaySeconds;
         local.AdAnswer = options.AdAnswer;
         LocalServices services = MakeLocalServices(local);
+        InjectFaults(services, options);
         std::string dataDir = options.DataDir;
         services.Backend->RegisterCloudScript(GameSettingsLoader::FunctionName, [dataDir](const CloudScriptCall&) {
             CloudScriptResult result;

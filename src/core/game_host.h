@@ -40,6 +40,8 @@ struct GameOptions {
     std::vector<GameSettings::Override> SettingOverrides;
     // How the local test ads answer: by a rule headless, by the person at the overlay in the window.
     LocalAdAnswer AdAnswer = LocalAdAnswer::Reward;
+    // Faults the embedded services show, as given on the command line ("backend:UpdateUserData:fail:3").
+    std::vector<std::string> Faults;
 };
 
 class GameHost {

@@ -1,5 +1,7 @@
 #include "platform/services/service_fault.h"
 
+#include <vector>
+
 namespace quorrel {
 
 namespace {
@@ -74,6 +76,45 @@ const char* FaultModeName(FaultMode mode) {
         return "GARBAGE";
     }
     return "?";
+}
+
+std::string ParseFaultSpec(const std::string& text, FaultSpec& spec) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t colon; (colon = text.find(':', start)) != std::string::npos; start = colon + 1)
+        parts.push_back(text.substr(start, colon - start));
+    parts.push_back(text.substr(start));
+    const std::string usage = "--fault needs SERVICE:CALL:KIND[:COUNT] (backend or social; a call name or *; "
+                              "fail, stall, late or garbage), got '" + text + "'";
+    if (parts.size() < 3 || parts.size() > 4)
+        return usage;
+    FaultSpec made;
+    made.Service = parts[0];
+    if (made.Service != "backend" && made.Service != "social")
+        return usage;
+    const std::string call = parts[1] == "*" ? "" : parts[1];
+    if (parts[1].empty())
+        return usage;
+    const std::string& kind = parts[2];
+    if (kind == "fail")
+        made.Fault = ServiceFault::Fail(1, call);
+    else if (kind == "stall")
+        made.Fault = ServiceFault::Stall(call);
+    else if (kind == "late")
+        made.Fault = ServiceFault::Late(AnswerDelay{600, 0}, call);
+    else if (kind == "garbage")
+        made.Fault = ServiceFault::MakeGarbage("<html>502 Bad Gateway</html>", call);
+    else
+        return usage;
+    if (parts.size() == 4) {
+        const std::string& count = parts[3];
+        if (count.empty() || count.size() > 6 || count.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(count) < 1)
+            return "--fault COUNT must be a whole number from 1 to 999999, got '" + count + "'";
+        made.Fault.Calls = std::stoi(count);
+    }
+    spec = std::move(made);
+    return "";
 }
 
 } // namespace quorrel

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/services/service_fault.h"
+#include "support/temp_folder.h"
+
+namespace quorrel {
+namespace {
+
+TEST(FaultFlag, ReadsEveryKindAndRefusesWhatIsNotAFault) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* service = "";
+        FaultMode mode = FaultMode::FAIL;
+        const char* call = "";
+        int calls = 0;
+    };
+    const std::vector<Case> cases = {
+        {"backend:UpdateUserData:fail:3", true, "backend", FaultMode::FAIL, "UpdateUserData", 3},
+        {"backend:*:stall", true, "backend", FaultMode::STALL, "", 1},
+        {"social:Authenticate:late", true, "social", FaultMode::LATE, "Authenticate", 1},
+        {"backend:*:garbage:2", true, "backend", FaultMode::GARBAGE, "", 2},
+        {"ads:*:fail", false},
+        {"backend:*:explode", false},
+        {"backend::fail", false},
+        {"backend:*:fail:0", false},
+        {"backend:*:fail:-1", false},
+        {"backend:*:fail:99999999999", false},
+        {"backend:*", false},
+        {"backend:*:fail:1:2", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FaultSpec spec;
+        const std::string error = ParseFaultSpec(c.text, spec);
+        EXPECT_EQ(error.empty(), c.ok) << error;
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(spec.Service, c.service);
+        EXPECT_EQ(spec.Fault.Mode, c.mode);
+        EXPECT_EQ(spec.Fault.Call, c.call);
+        EXPECT_EQ(spec.Fault.Calls, c.calls);
+    }
+}
+
+// Every backend call failing, stalling, answering late or with garbage: start-up finishes and play goes on.
+TEST(FaultFlag, TheHeadlessGamePlaysOnThroughEveryKindOfBackendFault) {
+    for (const char* kind : {"fail", "stall", "late", "garbage"}) {
+        SCOPED_TRACE(kind);
+        testing::TempFolder folder;
+        const std::string command = std::string(QUORREL_CLI_PATH) + " play --headless --minutes 2 --save-dir " +
+                                    folder.Path().string() + " --fault backend:*:" + kind + ":5 2>/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            output.append(buffer, n);
+        const int status = pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        const nlohmann::json summary = nlohmann::json::parse(output, nullptr, false);
+        ASSERT_TRUE(summary.is_object()) << output;
+        EXPECT_EQ(summary["world"], "world1");
+        EXPECT_LT(summary["startup_frames"].get<int>(), summary["frames"].get<int>());
+    }
+}
+
+} // namespace
+} // namespace quorrel
