@@ -267,7 +267,8 @@ void Provide() {
     BoardHooks::Get().ProcessBaseLevel = &IncreaseBaseLevelTurretsHandler::Process;
     for (const auto& [kind, stat] : SceneStatModKinds())
         RewardHandlers::Provide(kind, "scene stat modifiers",
-                                [kind, stat] { return std::make_unique<StatModHandler>(kind, stat); });
+                                // Copied by name: clang 14 cannot capture structured bindings.
+                                [kind = kind, stat = stat] { return std::make_unique<StatModHandler>(kind, stat); });
 }
 
 } // namespace BoardItemHandlers
