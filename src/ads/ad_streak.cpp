@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "ads/ad_counters.h"
-#include "outlets/combat_outlets.h"
 #include "config/game_settings.h"
+#include "outlets/combat_outlets.h"
 #include "progression/player.h"
 #include "progression/reward_handlers.h"
 

@@ -1,6 +1,6 @@
 #include "board/board_window.h"
 
-#include "board/board_hooks.h"
+#include "outlets/board_outlet.h"
 
 namespace quorrel {
 
@@ -8,8 +8,7 @@ bool BoardWindow::Show() {
     if (IsOpen)
         return false;
     IsOpen = true;
-    if (auto& shown = BoardHooks::Get().WindowShown)
-        shown(*this, true);
+    BoardOutlet::Current().WindowShown(*this, true);
     for (auto& listener : OnShow)
         listener();
     return true;
@@ -23,8 +22,7 @@ void BoardWindow::Hide() {
     for (auto& listener : OnHide)
         listener();
     if (wasOpen)
-        if (auto& shown = BoardHooks::Get().WindowShown)
-            shown(*this, false);
+        BoardOutlet::Current().WindowShown(*this, false);
 }
 
 } // namespace quorrel

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/board_hooks.h"
 #include "board/game_board.h"
 #include "board/ground_tile.h"
 #include "config/config.h"
 #include "config/game_settings.h"
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
+#include "outlets/board_outlet.h"
 #include "outlets/combat_outlets.h"
 #include "platform/tween/tweens.h"
 #include "progression/modifiers.h"
@@ -94,8 +94,7 @@ void BoxButton::UpdateBoxButton() {
         double cost = ShopCost(turret);
         Interactable = cost <= double(Player::ActiveCurrency().Amount);
         TurretIcon = turret.Icon;
-        auto& coin = BoardHooks::Get().CoinString;
-        CostText = (coin ? coin() : std::string()) + " " + Vx::FormatDouble(cost, 4, 1, "", false);
+        CostText = BoardOutlet::Current().CoinString() + " " + Vx::FormatDouble(cost, 4, 1, "", false);
     }
     double now = VxTime::GetTime();
     // Free boxes belong to the buy variant alone, whatever set the due time.

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "analytics/vx_analytics.h"
-#include "board/board_hooks.h"
 #include "board/ground_tile.h"
 #include "board/merger.h"
 #include "board/merger_box.h"
@@ -14,15 +13,17 @@
 #include "config/game_settings.h"
 #include "foundation/random.h"
 #include "foundation/vx.h"
+#include "outlets/board_outlet.h"
 #include "outlets/combat_outlets.h"
 #include "platform/camera.h"
 #include "platform/frame_time.h"
+#include "platform/game_pause.h"
 #include "platform/input.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/screen.h"
 #include "platform/templates.h"
-#include "platform/ui/event_system.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/event_system.h"
 #include "progression/modifiers.h"
 #include "progression/player.h"
 
@@ -30,8 +31,8 @@ namespace quorrel {
 namespace {
 
 bool Paused() {
-    auto& hook = BoardHooks::Get().IsPaused;
-    return hook && hook();
+    GamePause* pause = GamePause::TryInstance();
+    return pause && pause->Paused;
 }
 
 double ProcessStat(Stat stat, double value) {
@@ -125,8 +126,7 @@ void GameBoard::Initialize() {
     EnableMines(Player::GlobalData.MinefieldUnlocked);
     EnableSlowZones(Player::GlobalData.SlowZoneUnlocked);
     EnableBurningFlags(Player::GlobalData.BurningFlagUnlocked);
-    auto& away = BoardHooks::Get().TimeSinceLastPlay;
-    UpdatePassiveBoxEarning(away ? away() : 0.0f);
+    UpdatePassiveBoxEarning(BoardOutlet::Current().TimeSinceLastPlay());
     if (Combat)
         Combat->InitializeFlags();
 }
@@ -163,8 +163,7 @@ int GameBoard::GroundTileLayerIndex() const {
 }
 
 std::pair<bool, PurchasableGroundTile*> GameBoard::AddNextPurchasable() {
-    auto& started = BoardHooks::Get().StartedPlotPurchaseTutorial;
-    if (!Player::GlobalData.PlotPurchaseTutorialCompleted && !(started && started()))
+    if (!Player::GlobalData.PlotPurchaseTutorialCompleted && !BoardOutlet::Current().StartedPlotPurchaseTutorial())
         return {false, nullptr};
     int index = int(GroundTiles.size());
     Location location = GetPosition(index);
@@ -316,11 +315,8 @@ void GameBoard::HandlePress() {
         return;
     }
     if (GameSettings::Instance().HeroEnabled) {
-        auto& onBoxButton = BoardHooks::Get().IsOnBoxButton;
-        if (!(onBoxButton && onBoxButton(Input::PointerPosition()))) {
-            if (auto& shoot = BoardHooks::Get().HeroTryShoot)
-                shoot();
-        }
+        if (!BoardOutlet::Current().IsOnBoxButton(Input::PointerPosition()))
+            BoardOutlet::Current().HeroTryShoot();
     }
 }
 
@@ -425,8 +421,7 @@ GameBoard::MergePair GameBoard::FindAvailableMerge() const {
 
 void GameBoard::HideMergeHintPointer() {
     if (Node* pointer = MergeHintPointer.Get()) {
-        if (auto& hide = BoardHooks::Get().HidePointer)
-            hide(pointer);
+        BoardOutlet::Current().HidePointer(pointer);
     }
     MergeHintPointer = WeakRef<Node>();
 }
@@ -447,8 +442,8 @@ void GameBoard::UpdateMergeHint(float dt) {
     MergeHintTimer += dt;
     if (MergeHintTimer > GameSettings::Instance().TimeBeforeShowingMergeHint) {
         HasMergedSinceLastMergeHint = false;
-        if (auto& show = BoardHooks::Get().ShowPointerDrag)
-            MergeHintPointer = WeakRef<Node>(show(first->GetNode(), second->GetNode(), 3, 0.7f, 0.75f));
+        MergeHintPointer =
+            WeakRef<Node>(BoardOutlet::Current().ShowPointerDrag(first->GetNode(), second->GetNode(), 3, 0.7f, 0.75f));
     }
 }
 
@@ -468,8 +463,7 @@ const MergerDefinition* GameBoard::GetLowestPossibleMerger(int countOverride) co
         int h = int(CurrentHighestMerger);
         index = std::clamp(h + 2 - n, 0, LastMergerIndex());
     }
-    if (auto& lift = BoardHooks::Get().ProcessBaseLevel)
-        index = std::clamp(lift(index), 0, LastMergerIndex());
+    index = std::clamp(BoardOutlet::Current().ProcessBaseLevel(index), 0, LastMergerIndex());
     return &Config::Mergers[size_t(index)];
 }
 
@@ -559,8 +553,7 @@ void GameBoard::UpdatePassiveBoxEarning(float deltaTime) {
         return;
     if (DoPassiveBoxEarning && CurButtonCooldown < ButtonCooldown)
         CurButtonCooldown += float(ProcessStat(Stat::GAME_SPEED, deltaTime));
-    auto& nonstop = BoardHooks::Get().IsPrestigeNonstop;
-    if (nonstop && nonstop())
+    if (BoardOutlet::Current().IsPrestigeNonstop())
         CurButtonCooldown = ButtonCooldown;
     else if (CurButtonCooldown < ButtonCooldown)
         return;

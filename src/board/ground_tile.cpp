@@ -7,7 +7,6 @@
 
 #include "analytics/vx_analytics.h"
 #include "board/board_combat.h"
-#include "board/board_hooks.h"
 #include "board/game_board.h"
 #include "board/merger.h"
 #include "board/merger_box.h"
@@ -17,6 +16,7 @@
 #include "config/game_settings.h"
 #include "foundation/random.h"
 #include "foundation/vx.h"
+#include "outlets/board_outlet.h"
 #include "outlets/combat_outlets.h"
 #include "platform/effects/particle_effect.h"
 #include "platform/frame_time.h"
@@ -29,8 +29,7 @@ namespace quorrel {
 namespace {
 
 bool NonstopRun() {
-    auto& hook = BoardHooks::Get().IsPrestigeNonstop;
-    return hook && hook();
+    return BoardOutlet::Current().IsPrestigeNonstop();
 }
 
 std::string HashText(const void* object) {
@@ -359,16 +358,14 @@ void GroundTile::CompleteMerge(Merger* merger, Merger* other, bool animate, bool
         }
         FeedbackOutlet::Current().FloatingText(
             otherPosition, "<sprite name=Experience> " + std::to_string(newDefn.MergeXP), "#6FB3FF");
-        if (auto& spray = BoardHooks::Get().EarnExperienceAnimation)
-            spray(newDefn.MergeXP, otherPosition);
+        BoardOutlet::Current().EarnExperienceAnimation(newDefn.MergeXP, otherPosition);
         FeedbackOutlet::Current().Puff(otherPosition, Vector3::One());
     }
     if (other->Combat && merger->Combat && other->Combat->IsSupercharged())
         merger->Combat->ActivateSupercharge(other->Combat->SuperchargeTimeEnd());
     Destroy(other->GetNode());
     Player::EarnExperience(newDefn.MergeXP, animate);
-    if (auto& count = BoardHooks::Get().CountMerge)
-        count();
+    BoardOutlet::Current().CountMerge();
 }
 
 void GroundTile::FadeGuide(float to) {

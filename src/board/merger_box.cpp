@@ -1,12 +1,12 @@
 #include "board/merger_box.h"
 
-#include "board/board_hooks.h"
 #include "board/game_board.h"
 #include "board/ground_tile.h"
 #include "config/definitions.h"
 #include "config/game_settings.h"
 #include "foundation/random.h"
 #include "foundation/vx.h"
+#include "outlets/board_outlet.h"
 #include "outlets/combat_outlets.h"
 #include "platform/camera.h"
 #include "platform/templates.h"

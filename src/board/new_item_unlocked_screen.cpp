@@ -1,10 +1,10 @@
 #include "board/new_item_unlocked_screen.h"
 
-#include "board/board_hooks.h"
 #include "board/game_board.h"
 #include "config/definitions.h"
 #include "outlets/combat_outlets.h"
 #include "platform/tween/tweens.h"
+#include "progression/level_up_screen.h"
 
 namespace quorrel {
 
@@ -21,9 +21,11 @@ void NewItemUnlockedScreen::DoUnlockAnimation(const MergerDefinition& defn) {
 }
 
 Routine NewItemUnlockedScreen::Animate(const MergerDefinition* defn) {
-    auto& levelUpOpen = BoardHooks::Get().IsLevelUpScreenOpen;
-    while (levelUpOpen && levelUpOpen())
+    while (LevelUpScreen* levelUp = LevelUpScreen::TryInstance()) {
+        if (!levelUp->IsVisible())
+            break;
         co_await WaitFrame{};
+    }
     FeedbackOutlet::Current().PlaySound("Turret_Unlock", 1, FeedbackOutlet::PitchVariation::Random);
     HeaderScale = 0;
     TowerImageScale = 0;

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "analytics/vx_analytics.h"
-#include "board/board_hooks.h"
 #include "board/game_board.h"
 #include "foundation/text_form.h"
 #include "foundation/vx.h"
+#include "outlets/board_outlet.h"
 #include "outlets/combat_outlets.h"
 #include "platform/tween/node_tweens.h"
 #include "progression/player.h"
@@ -72,8 +72,7 @@ void PurchaseGroundTileWindow::Initialize(PurchasableGroundTile& marker) {
     Marker = WeakRef<PurchasableGroundTile>(&marker);
     TileData = board->GroundTileConfig[size_t(marker.Index)];
     TileIcon = board->GroundTileSprite;
-    auto& coin = BoardHooks::Get().CoinString;
-    std::string text = ReplaceAll(CostString, "{CoinSprite}", coin ? coin() : std::string());
+    std::string text = ReplaceAll(CostString, "{CoinSprite}", BoardOutlet::Current().CoinString());
     CostText = ReplaceAll(text, "{amount}", Vx::FormatDouble(TileData.Cost, 4, 2, "", false));
     ConfirmInteractable = double(Player::ActiveCurrency().Amount) >= TileData.Cost;
 }

@@ -8,6 +8,7 @@
 #include "config/game_settings.h"
 #include "foundation/text_form.h"
 #include "foundation/vx_time.h"
+#include "persistence/player_login.h"
 #include "platform/frame_time.h"
 #include "progression/player.h"
 
@@ -42,7 +43,8 @@ void AnalyticsState::Fill(AnalyticsParameters& p) {
     p["state-enemy-health"] = ToText(health);
     p["state-gametime"] = ToText(static_cast<float>(Time::RealtimeSinceStartup()));
 
-    std::string playFabId = PlayFabId ? PlayFabId() : std::string();
+    const PlayerLogin* login = PlayerLogin::TryInstance();
+    std::string playFabId = login ? login->PlayFabID : std::string();
     p["state-playfabid"] = playFabId.empty() ? "null-playfab-id" : playFabId;
     p["state-prestige"] = ToText(int(world.PrestigeCount));
     p["state-prestige-currency"] = ToText(double(world.PrestigeCurrency));

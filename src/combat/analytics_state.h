@@ -1,7 +1,6 @@
 #pragma once
 // The state parameters every analytics event carries (world, round, money, level, test buckets, play time), so
 // every event can be segmented the same way. Install makes VxAnalytics add them to every event.
-#include <functional>
 #include <string>
 
 #include "analytics/vx_analytics.h"
@@ -10,9 +9,6 @@ namespace quorrel {
 
 class AnalyticsState {
 public:
-    // The backend player id once logged in; empty before.
-    static inline std::function<std::string()> PlayFabId;
-
     // Adds every state parameter to `parameters`, overwriting those of the same name.
     static void Fill(AnalyticsParameters& parameters);
     static void Install();

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory>
 
-#include "board/board_hooks.h"
 #include "board/game_board.h"
 #include "board/merger.h"
 #include "config/config.h"
@@ -263,8 +262,6 @@ void Provide() {
         if (Modifiers* modifiers = Modifiers::TryInstance())
             modifiers->RegisterProcessor(&Boosts::Process);
     });
-    // The board's lowest-level rule asks the base-level bonus for every new turret.
-    BoardHooks::Get().ProcessBaseLevel = &IncreaseBaseLevelTurretsHandler::Process;
     for (const auto& [kind, stat] : SceneStatModKinds())
         RewardHandlers::Provide(kind, "scene stat modifiers",
                                 // Copied by name: clang 14 cannot capture structured bindings.

@@ -1,6 +1,5 @@
 #include "combat/combat_setup.h"
 
-#include "board/board_hooks.h"
 #include "board/board_templates.h"
 #include "board/game_board.h"
 #include "board/map_data.h"
@@ -13,14 +12,12 @@
 #include "combat/hero_dude.h"
 #include "combat/map_spawner.h"
 #include "combat/missile.h"
-#include "combat/round_tracking.h"
 #include "combat/supercharge.h"
 #include "combat/turret_attack.h"
 #include "combat/turret_shop.h"
 #include "combat/wave_text.h"
 #include "config/config.h"
 #include "config/game_settings.h"
-#include "platform/input.h"
 #include "platform/object_pool.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/templates.h"
@@ -153,15 +150,6 @@ void CombatSetup::Install() {
     RegisterTemplates();
     MergerCombat::Factory() = [](Merger& merger) -> MergerCombat* { return TurretAttack::AttachTo(merger); };
     BoardTemplates::AddMapHook(AddCombatToMap);
-    BoardHooks& board = BoardHooks::Get();
-    board.HeroTryShoot = [] {
-        if (HeroDude* hero = HeroDude::TryInstance())
-            hero->TryShoot(Input::PointerPosition());
-    };
-    board.CountMerge = [] {
-        if (RoundTracking* tracking = RoundTracking::TryInstance())
-            tracking->CurrentRound.MergesToComplete += 1;
-    };
     AnalyticsState::Install();
 }
 

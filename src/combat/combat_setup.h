@@ -1,7 +1,7 @@
 #pragma once
 // Puts the battle code into the game: every new turret gets its attack, every map gets its wave spawner,
-// missiles, area weapons and hero, the enemy, missile and badge templates exist, the game controller's combat
-// calls and the board's combat hooks are supplied, and every analytics event carries the state parameters.
+// missiles, area weapons and hero, the enemy, missile and badge templates exist, and every analytics event
+// carries the state parameters.
 // Call once at start-up, after the configuration is loaded and the board's templates are registered.
 namespace quorrel {
 

@@ -21,6 +21,7 @@
 #include "foundation/random.h"
 #include "foundation/vx.h"
 #include "outlets/combat_outlets.h"
+#include "persistence/leaderboard.h"
 #include "platform/frame_time.h"
 #include "platform/templates.h"
 #include "platform/tween/easing.h"
@@ -148,7 +149,7 @@ void Enemies::Initialize() {
         enemyAssetCache[definition.AssetPath] = std::move(models);
     }
 
-    if (AutoplayerEnabled && AutoplayerEnabled())
+    if (AutoplayerEnabled)
         return;
     UpdateRoundDisplay(false);
     roundLoop = StartRoutine(StartRoundLoop());
@@ -252,7 +253,7 @@ void Enemies::UpdateEnemies(float dt) {
             ActiveEnemies[i]->UpdateEnemy(dt);
     }
 
-    if (AutoplayerEnabled && AutoplayerEnabled())
+    if (AutoplayerEnabled)
         BotGameLoop(dt);
 
     UpdateHomeHealthBar(dt);
@@ -660,7 +661,8 @@ Routine Enemies::StartRoundLoop() {
             board->RegenerateMines();
         BeginNextRound();
         OnRoundStart.Fire(CurrentRoundNumber());
-        Feedback().ReportLeaderboardRound(CurrentRoundNumber());
+        if (Leaderboard* leaderboard = Leaderboard::TryInstance())
+            leaderboard->ReportRound(CurrentRoundNumber());
         RoundAttempts += 1;
         co_await WaitSeconds{1};
 

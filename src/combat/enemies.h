@@ -31,8 +31,8 @@ struct GroundRect {
 
 class Enemies : public Singleton<Enemies> {
 public:
-    // The autoplayer drives the rounds through the bot loop while this answers true.
-    static inline std::function<bool()> AutoplayerEnabled;
+    // The autoplayer drives the rounds through the bot loop while this is set (by the game controller).
+    static inline bool AutoplayerEnabled = false;
 
     static constexpr float SpawnDelay = 0.5f;
     static constexpr int MaxHomeHealth = 1;

@@ -5,7 +5,6 @@
 
 #include "analytics/analytics_catalogue.h"
 #include "analytics/vx_analytics.h"
-#include "board/board_hooks.h"
 #include "board/game_board.h"
 #include "board/ground_tile.h"
 #include "combat/combat_context.h"
@@ -14,6 +13,7 @@
 #include "config/game_settings.h"
 #include "foundation/text_form.h"
 #include "foundation/vx.h"
+#include "outlets/board_outlet.h"
 #include "outlets/combat_outlets.h"
 #include "progression/player.h"
 
@@ -22,9 +22,9 @@ namespace quorrel {
 namespace {
 
 std::string CoinString() {
-    auto& hook = BoardHooks::Get().CoinString;
-    if (hook)
-        return hook();
+    std::string coin = BoardOutlet::Current().CoinString();
+    if (!coin.empty())
+        return coin;
     return "<sprite name=" + Player::ActiveCurrency().ID + ">";
 }
 
@@ -156,8 +156,7 @@ void TurretShop::Open() {
     if (IsOpen)
         return;
     IsOpen = true;
-    if (WindowShown)
-        WindowShown(*this, true);
+    BoardOutlet::Current().WindowShown(*this, true);
     OnShow();
 }
 
@@ -165,8 +164,7 @@ void TurretShop::Close() {
     if (!IsOpen)
         return;
     IsOpen = false;
-    if (WindowShown)
-        WindowShown(*this, false);
+    BoardOutlet::Current().WindowShown(*this, false);
     OnHide();
 }
 

@@ -77,9 +77,6 @@ public:
     std::string MoneyText;
     std::string GemText;
 
-    // The window manager shows and hides the shop; it pauses the game meanwhile.
-    static inline std::function<void(TurretShop& shop, bool shown)> WindowShown;
-
     void Open();
     void Close();
     // Window hooks.

@@ -1,7 +1,6 @@
 #pragma once
-// Plugs the board into the rest of the world: the game controller's per-frame and save calls, the pause state,
-// the time away, level-up tiles, and the board's templates and maps. Call once at start-up, after the combat
-// code has installed its own part.
+// Registers the board's templates and maps. Call once at start-up, before the combat code installs its own part;
+// the interface's install (core/interface_hooks.h) supplies what the board asks of the world above it.
 #include <string>
 
 namespace quorrel {
@@ -10,8 +9,6 @@ class BoardWiring {
 public:
     // dataDir holds maps/<world id>.json; every map there gets its "Maps/<world id>" template.
     static void Install(const std::string& dataDir);
-    // The player's level-up adds a tile; set again after anything resets the player hooks.
-    static void InstallPlayerHooks();
 };
 
 } // namespace quorrel

@@ -5,11 +5,20 @@
 
 #include "ads/ads_setup.h"
 #include "analytics/vx_analytics.h"
+#include "board/game_board.h"
+#include "board/ground_tile.h"
+#include "combat/enemies.h"
+#include "combat/hero_dude.h"
+#include "combat/map_spawner.h"
+#include "combat/round_tracking.h"
+#include "combat/supercharge.h"
+#include "combat/turret_shop.h"
+#include "combat/wave_text.h"
 #include "config/app_version.h"
 #include "config/config.h"
 #include "config/game_settings.h"
 #include "core/game_animations.h"
-#include "core/game_hooks.h"
+#include "core/game_calls.h"
 #include "core/game_life_cycle.h"
 #include "foundation/vx.h"
 #include "platform/frame_time.h"
@@ -17,12 +26,30 @@
 #include "platform/services/services.h"
 #include "progression/modifiers.h"
 #include "progression/player.h"
+#include "progression/prestige.h"
 #include "progression/reward_handlers.h"
+#include "progression/timed_events.h"
+#include "sim/autoplayer.h"
 #include "sim/idle_earnings.h"
 #include "sim/simulator.h"
+#include "tutorial/lead_tutorial.h"
+#include "ui/feedback_effects.h"
+#include "ui/game_ui.h"
 #include "ui/reward_windows.h"
+#include "ui/window_manager.h"
 
 namespace quorrel {
+
+namespace {
+
+// The world scene's controller of type T, made on a node of its own when the scene has none.
+template <class T> T& FindOrCreate(const char* name) {
+    if (T* found = T::TryInstance())
+        return *found;
+    return *Node::Create(name)->AddComponent<T>();
+}
+
+} // namespace
 
 float Game::SecondsSince(const std::string& savedLocalTime, const char* what) {
     LocalDateTime saved;
@@ -67,42 +94,86 @@ void Game::Initialize(const std::string& world, bool isStartup) {
         Vx::LogWarning("% - %", worldLast, TimeSinceLastPlay);
     }
 
-    auto& hooks = GameHooks::Get();
-    if (hooks.SetCoinIcon)
-        hooks.SetCoinIcon(CurrentWorld->Currency);
+    // The HUD's coin icon.
+    if (GameUI* ui = Supplier<GameUI>("Game.Initialize -> GameUI.SetCoinIcon", "ui/GameUI"); ui && ui->CoinImage)
+        ui->CoinImage->Sprite = "Coin_" + CurrentWorld->Currency;
 
     // The per-world controllers, in their fixed order.
-    hooks.Run(hooks.InitializeUi);
-    if (auto* animations = GameAnimations::TryInstance())
+    if (GameUI* ui = Supplier<GameUI>("Game.Initialize -> GameUI.Initialize", "ui/GameUI"))
+        ui->Initialize();
+    if (auto* lifeCycle = GameLifeCycle::TryInstance())
+        lifeCycle->OnBeforeWorldUnload = [] {
+            if (ScrollingText* scrolling = ScrollingText::TryInstance())
+                scrolling->KillAll();
+            if (SpriteSprayer* sprayer = SpriteSprayer::TryInstance())
+                sprayer->KillAll();
+        };
+    if (auto* animations =
+            Supplier<GameAnimations>("Game.Initialize -> GameAnimations.Initialize", "core/GameAnimations"))
         animations->Initialize();
-    hooks.Run(hooks.InitializeEffects);
-    hooks.Run(hooks.InitializeRemoteLogging);
-    if (auto* modifiers = Modifiers::TryInstance())
+    // The sprayer and the floating texts prepare their pools when the scene starts them; here only their presence
+    // is checked.
+    Supplier<SpriteSprayer>("Game.Initialize -> SpriteSprayer.Initialize", "ui/SpriteSprayer");
+    Supplier<ScrollingText>("Game.Initialize -> ScrollingText.Initialize", "ui/ScrollingText");
+    NotBuilt("Game.Initialize -> VxLogging.Initialize");
+    if (auto* modifiers = Supplier<Modifiers>("Game.Initialize -> Modifiers.Initialize", "progression/Modifiers"))
         modifiers->Initialize();
-    hooks.Run(hooks.InitializeAudio);
-    hooks.Run(hooks.InitializeMap);
-    hooks.Run(hooks.InitializePrestige);
-    hooks.Run(hooks.InitializeRoundTracking);
+    // Music and sound effects load their clips when the scene starts them.
+    Supplier<Music>("Game.Initialize -> Music.Initialize", "ui/Music");
+    Supplier<SoundEffects>("Game.Initialize -> SoundEffects.Initialize", "ui/SoundEffects");
+    FindOrCreate<WaveText>("WaveText");
+    FindOrCreate<RoundDisplay>("RoundDisplay");
+    FindOrCreate<TurretShop>("TurretShop");
+    FindOrCreate<MapSpawner>("MapSpawner");
+    // While the autoplayer plays, the wave spawner's bot loop drives the rounds instead of the round loop.
+    Autoplayer* autoplayer = Autoplayer::TryInstance();
+    Enemies::AutoplayerEnabled = autoplayer && autoplayer->Playing();
+    if (auto* spawner = Supplier<MapSpawner>("Game.Initialize -> MapSpawner.Initialize", "combat/MapSpawner"))
+        spawner->Initialize();
+    if (auto* prestige = Supplier<Prestige>("Game.Initialize -> Prestige.Initialize", "progression/Prestige"))
+        prestige->Initialize(Modifiers::TryInstance());
+    FindOrCreate<RoundTracking>("RoundTracking");
+    if (auto* tracking = Supplier<RoundTracking>("Game.Initialize -> RoundTracking.Initialize", "combat/RoundTracking"))
+        tracking->Initialize();
+    // The four placements: banner, interstitial, rewarded video and offer wall.
+    CallTrace::Reached("Game.Initialize -> AdsSetup.InitializeAds", "ads/AdsSetup");
     AdsSetup::InitializeAds();
+    CallTrace::Reached("Game.Initialize -> RandomAdBonusButtons.Initialize", "ads/AdsSetup");
     AdsSetup::InitializeRandomAdBonuses();
-    hooks.Run(hooks.InitializeSupercharging);
+    FindOrCreate<SuperchargingManager>("SuperchargingManager");
+    if (auto* supercharging = Supplier<SuperchargingManager>("Game.Initialize -> SuperchargingManager.Initialize",
+                                                             "combat/SuperchargingManager"))
+        supercharging->Initialize();
     if (GameSettings::Instance().HeroEnabled)
-        hooks.Run(hooks.InitializeHero);
+        if (auto* hero = Supplier<HeroDude>("Game.Initialize -> HeroDude.Initialize", "combat/HeroDude"))
+            hero->Initialize();
 
-    if (firstVisit && world != "world1" && hooks.FillBoardWithLowestMerger)
-        hooks.FillBoardWithLowestMerger();
+    if (firstVisit && world != "world1")
+        FillBoardWithLowestMerger("Game.Initialize -> GameBoard.FillWithLowestMerger");
 
-    hooks.Run(hooks.InitializeWindows);
-    hooks.Run(hooks.TryStartOpeningTutorial);
-    if (auto* rewards = RewardHandlers::TryInstance(); rewards && global.TutorialCompleted)
-        rewards->RegisterDefaultHandlers();
+    if (auto* windows = Supplier<WindowManager>("Game.Initialize -> WindowManager.Initialize", "ui/WindowManager"))
+        windows->Initialize();
+    if (auto* lead =
+            Supplier<LeadTutorial>("Game.Initialize -> LeadTutorial.TryStartTutorial", "tutorial/LeadTutorial"))
+        lead->TryStartTutorial();
+    if (global.TutorialCompleted)
+        if (auto* rewards = Supplier<RewardHandlers>("Game.Initialize -> RewardHandlers.RegisterDefaultHandlers",
+                                                     "progression/RewardHandlers"))
+            rewards->RegisterDefaultHandlers();
     if (GameSettings::Instance().EventsEnabled)
-        hooks.Run(hooks.InitializeEvents);
+        if (auto* events = Supplier<Events>("Game.Initialize -> Events.Initialize", "progression/Events")) {
+            Enemies* enemies = Enemies::TryInstance();
+            GameLifeCycle* lifeCycle = GameLifeCycle::TryInstance();
+            if (enemies && lifeCycle)
+                events->Initialize(enemies->OnRoundEnd, enemies, lifeCycle->OnWorldSwitched, lifeCycle);
+            else
+                Vx::LogError("Events need the wave spawner and the lifecycle to start");
+        }
 
-    TimeAway::CheckEarnings(true, TimeSinceLastPlay);
+    CheckIdleEarnings("Game.Initialize", TimeSinceLastPlay);
 
     if (global.TutorialCompleted) {
-        hooks.Run(hooks.ForceOpenChangeLog);
+        NotBuilt("Game.Initialize -> ChangeLogModal.ForceOpen");
     } else {
         global.LastViewedChangeLog = AppVersion();
         auto* lifeCycle = GameLifeCycle::TryInstance();
@@ -125,24 +196,38 @@ void Game::Update(float) {
 }
 
 void Game::GameFrame(float dt) {
-    auto& hooks = GameHooks::Get();
     Player::GlobalData.TotalPlayTime += dt;
-    if (auto* pause = GamePause::TryInstance())
-        pause->UpdatePause(hooks.IsMergerSelected && hooks.IsMergerSelected());
-    hooks.RunFrame(hooks.UpdateBoard, dt);
+    GameBoard* board = GameBoard::TryInstance();
+    if (auto* pause = Supplier<GamePause>("Game.GameFrame -> GamePause.UpdatePause", "platform/GamePause"))
+        pause->UpdatePause(board && board->SelectedMerger);
+    if ((board = Supplier<GameBoard>("Game.GameFrame -> GameBoard.UpdateGameboard", "board/GameBoard")))
+        board->UpdateGameboard(dt);
     if (GameSettings::Instance().HeroEnabled)
-        hooks.RunFrame(hooks.UpdateHero, dt);
-    hooks.RunFrame(hooks.VisualUpdateMergers, dt);
-    hooks.Run(hooks.UpdateUi);
-    hooks.RunFrame(hooks.UpdateEnemies, dt);
+        if (auto* hero = Supplier<HeroDude>("Game.GameFrame -> HeroDude.UpdateHeroDude", "combat/HeroDude"))
+            hero->UpdateHeroDude(dt);
+    if ((board = Supplier<GameBoard>("Game.GameFrame -> GameBoard.VisualUpdateMergers", "board/GameBoard")))
+        board->VisualUpdateMergers(dt);
+    if (auto* ui = Supplier<GameUI>("Game.GameFrame -> GameUI.UpdateUI", "ui/GameUI"))
+        ui->UpdateUI();
+    Autoplayer* autoplayer = Autoplayer::TryInstance();
+    Enemies::AutoplayerEnabled = autoplayer && autoplayer->Playing();
+    if (auto* enemies = Supplier<Enemies>("Game.GameFrame -> Enemies.UpdateEnemies", "combat/Enemies"))
+        enemies->UpdateEnemies(dt);
+    CallTrace::Reached("Game.GameFrame -> AdBonusDisplays.UpdateDisplays", "ads/AdsSetup");
     AdsSetup::UpdateAdBonusDisplays();
-    hooks.RunFrame(hooks.Autoplay, dt);
-    hooks.RunFrame(hooks.TrackRounds, dt);
-    hooks.RunFrame(hooks.UpdateWindows, dt);
+    if ((autoplayer = Supplier<Autoplayer>("Game.GameFrame -> Autoplayer.Play", "sim/Autoplayer")))
+        autoplayer->Play(dt);
+    if (auto* tracking = Supplier<RoundTracking>("Game.GameFrame -> RoundTracking.Play", "combat/RoundTracking"))
+        tracking->Play(dt);
+    if (auto* windows =
+            Supplier<WindowManager>("Game.GameFrame -> WindowManager.UpdateWindowManager", "ui/WindowManager"))
+        windows->UpdateWindowManager(dt);
+    CallTrace::Reached("Game.GameFrame -> RewardWindows.Update", "ui/RewardWindows");
     UpdateRewardWindows();
-    if (auto* modifiers = Modifiers::TryInstance())
+    if (auto* modifiers = Supplier<Modifiers>("Game.GameFrame -> Modifiers.UpdateModifiers", "progression/Modifiers"))
         modifiers->UpdateModifiers(dt);
-    hooks.Run(hooks.UpdateEvents);
+    if (auto* events = Supplier<Events>("Game.GameFrame -> Events.UpdateEvents", "progression/Events"))
+        events->UpdateEvents();
     UpdateTutorials();
 
     CurAutosaveCooldown += dt;
@@ -155,20 +240,18 @@ void Game::GameFrame(float dt) {
 }
 
 void Game::UpdateTutorials() {
-    using Chapter = GameHooks::Chapter;
-    auto& hooks = GameHooks::Get();
     auto& global = Player::GlobalData;
     const auto& settings = GameSettings::Instance();
     const int round = Player::WorldData->RoundNumber;
-    auto start = [&hooks](Chapter chapter) {
-        if (hooks.StartTutorial)
-            hooks.StartTutorial(chapter);
+    auto lead = [] {
+        return Supplier<LeadTutorial>("Game.UpdateTutorials -> LeadTutorial.UnlockButton", "tutorial/LeadTutorial");
     };
-    auto ask = [](const std::function<int()>& query) { return query ? query() : 0; };
 
     if (!global.HeroTutorialCompleted && settings.HeroEnabled) {
         if (round >= HeroTutorialWave)
-            start(Chapter::Hero);
+            if (auto* tutorial = Supplier<LeadTutorial>("Game.UpdateTutorials -> LeadTutorial.StartHeroTutorial",
+                                                        "tutorial/LeadTutorial"))
+                tutorial->StartHeroTutorial();
     } else if (!global.ShopTutorialCompleted) {
         int unlockAt = 0;
         for (const auto& merger : Config::Mergers)
@@ -176,42 +259,66 @@ void Game::UpdateTutorials() {
                 unlockAt = merger.ShopUnlockMerger;
                 break;
             }
-        double secondCost = hooks.ShopCost && Config::Mergers.size() > 1 ? hooks.ShopCost(1) : 0.0;
-        if (ask(hooks.CurrentHighestMerger) >= unlockAt && double(Player::ActiveCurrency().Amount) > secondCost &&
-            round >= ShopTutorialWave && ask(hooks.EmptyTileCount) >= 3)
-            start(Chapter::Shop);
+        GameBoard* board =
+            Supplier<GameBoard>("Game.UpdateTutorials -> GameBoard.CurrentHighestMerger", "board/GameBoard");
+        int highest = board ? int(board->CurrentHighestMerger) : -1;
+        int empty = 0;
+        if (board)
+            for (GroundTile* tile : board->GroundTiles)
+                empty += !tile->HasOccupant();
+        double secondCost = 0;
+        if (Config::Mergers.size() > 1) {
+            CallTrace::Reached("Game.UpdateTutorials -> ShopPrices.GetCurrentShopCost", "combat/ShopPrices");
+            secondCost = ShopPrices::GetCurrentShopCost(Config::Mergers[1]);
+        }
+        if (highest >= unlockAt && double(Player::ActiveCurrency().Amount) > secondCost && round >= ShopTutorialWave &&
+            empty >= 3)
+            if (auto* tutorial = Supplier<LeadTutorial>("Game.UpdateTutorials -> LeadTutorial.StartShopTutorial",
+                                                        "tutorial/LeadTutorial"))
+                tutorial->StartShopTutorial();
     } else if (!global.DailyRewardsTutorialCompleted) {
         if (round >= DailyRewardsTutorialWave)
-            start(Chapter::DailyRewards);
+            if (auto* tutorial = Supplier<LeadTutorial>(
+                    "Game.UpdateTutorials -> LeadTutorial.StartDailyRewardsTutorial", "tutorial/LeadTutorial"))
+                tutorial->StartDailyRewardsTutorial();
     } else if (settings.PurchasePlots && !global.PlotPurchaseTutorialCompleted) {
-        int tiles = ask(hooks.GroundTileCount);
+        GameBoard* board = GameBoard::TryInstance();
+        int tiles = board ? int(board->GroundTiles.size()) : 0;
         auto rows = Config::GroundTiles.find(CurrentWorld->Id);
         if (rows != Config::GroundTiles.end() && tiles < int(rows->second.size()) &&
             double(Player::ActiveCurrency().Amount) >= rows->second[size_t(tiles)].Cost)
-            start(Chapter::PlotPurchase);
+            NotBuilt("Game.UpdateTutorials -> LeadTutorial.StartPlotPurchaseTutorial");
     } else if (!global.BoostsTutorialCompleted) {
         if (round >= BoostsTutorialWave)
-            start(Chapter::Boosts);
+            if (auto* tutorial = Supplier<LeadTutorial>("Game.UpdateTutorials -> LeadTutorial.StartBoostsTutorial",
+                                                        "tutorial/LeadTutorial"))
+                tutorial->StartBoostsTutorial();
     } else if (!global.PrestigeTutorialCompleted) {
         if (round >= PrestigeTutorialWave)
-            start(Chapter::Prestige);
+            if (auto* tutorial = Supplier<LeadTutorial>("Game.UpdateTutorials -> LeadTutorial.StartPrestigeTutorial",
+                                                        "tutorial/LeadTutorial"))
+                tutorial->StartPrestigeTutorial();
     } else if (!global.PrestigeShopTutorialCompleted) {
-        start(Chapter::PrestigeShop);
+        if (auto* tutorial = Supplier<LeadTutorial>("Game.UpdateTutorials -> LeadTutorial.StartPrestigeShopTutorial",
+                                                    "tutorial/LeadTutorial"))
+            tutorial->StartPrestigeShopTutorial();
     } else if (!global.WorldsTutorialCompleted) {
         if (const WorldDefinition* next = CurrentWorld->UnlocksWorldDefinition) {
             if (Player::CanAffordMoney(next->UnlockCost, CurrentWorld->Currency))
-                start(Chapter::Worlds);
+                if (auto* tutorial = Supplier<LeadTutorial>("Game.UpdateTutorials -> LeadTutorial.StartWorldsTutorial",
+                                                            "tutorial/LeadTutorial"))
+                    tutorial->StartWorldsTutorial();
         } else {
             global.WorldsTutorialCompleted = true;
-            GameHooks::Run(hooks.UnlockWorldButton);
+            UnlockWorldButton(lead());
         }
     } else {
-        GameHooks::Run(hooks.CheckEventTutorial);
+        NotBuilt("Game.UpdateTutorials -> LeadTutorial.CheckEventTutorial");
     }
 
     if (!global.UnlockedWorldButton && round >= WorldsTutorialWave) {
         global.UnlockedWorldButton = true;
-        GameHooks::Run(hooks.UnlockWorldButton);
+        UnlockWorldButton(lead());
         auto* lifeCycle = GameLifeCycle::TryInstance();
         if (lifeCycle && lifeCycle->IsLoggedIn()) {
             Services::Backend().UpdatePlayerStatistics(
@@ -226,11 +333,14 @@ void Game::DoGlobalSave() {
         return;
     if (auto* lifeCycle = GameLifeCycle::TryInstance(); lifeCycle && lifeCycle->IsSwitching)
         return;
-    if (auto* modifiers = Modifiers::TryInstance())
+    if (auto* modifiers = Supplier<Modifiers>("Game.DoGlobalSave -> Modifiers.SaveModifiers", "progression/Modifiers"))
         modifiers->SaveModifiers();
-    auto& hooks = GameHooks::Get();
-    hooks.Run(hooks.PrestigeBeforeSave);
-    hooks.Run(hooks.BoardBeforeSave);
+    if (auto* prestige = Supplier<Prestige>("Game.DoGlobalSave -> Prestige.OnBeforeSave", "progression/Prestige");
+        prestige && prestige->AvailableBonuses)
+        prestige->OnBeforeSave();
+    if (auto* board = Supplier<GameBoard>("Game.DoGlobalSave -> GameBoard.OnBeforeSave", "board/GameBoard"))
+        board->OnBeforeSave();
+    CallTrace::Reached("Game.DoGlobalSave -> Simulator.Save", "sim/Simulator");
     Simulator::Save();
     Player::Save();
 }
@@ -247,7 +357,27 @@ void Game::OnApplicationPause(bool paused) {
         return;
     }
     float away = float(LocalDateTime::Now().ToUtcSeconds() - MultiTaskTime.ToUtcSeconds());
-    TimeAway::CheckEarnings(true, away);
+    CheckIdleEarnings("Game.OnApplicationPause", away);
+}
+
+void Game::CheckIdleEarnings(const std::string& order, float secondsAway) {
+    // The welcome-back flow (idle progress on) or the idle earnings window (off) for the time away.
+    CallTrace::Reached(order + " -> TimeAway.CheckEarnings", "sim/TimeAway");
+    TimeAway::CheckEarnings(true, secondsAway);
+}
+
+void Game::FillBoardWithLowestMerger(const char* call) {
+    GameBoard* board = Supplier<GameBoard>(call, "board/GameBoard");
+    if (!board || !board->CurrentLowestMerger)
+        return;
+    for (GroundTile* tile : board->GroundTiles)
+        tile->SpawnMerger(board->CurrentLowestMerger->ID);
+}
+
+void Game::UnlockWorldButton(LeadTutorial* lead) {
+    GameUI* ui = GameUI::TryInstance();
+    if (lead && ui)
+        lead->UnlockButton(ui->WorldButtonRoot);
 }
 
 std::vector<LocalNotification> Game::ReminderNotifications(double earnings12Hours, double earnings36Hours,
@@ -276,8 +406,11 @@ std::vector<LocalNotification> Game::ReminderNotifications(double earnings12Hour
 
 void Game::ScheduleReminderNotifications() {
     std::optional<OfflineRun> away;
-    if (GameSettings::Instance().EnableIdleProgress)
+    if (GameSettings::Instance().EnableIdleProgress) {
+        CallTrace::Reached("Game.OnApplicationPause -> TimeAway.SimulateAway", "sim/TimeAway");
         away = TimeAway::SimulateAway(ReminderSimulationSeconds);
+    }
+    CallTrace::Reached("Game.OnApplicationPause -> IdleEarnings.CalculateEarnings", "sim/IdleEarnings");
     for (const LocalNotification& reminder :
          ReminderNotifications(IdleEarnings::CalculateEarnings(43200, false, false),
                                IdleEarnings::CalculateEarnings(129600, false, false), away))

@@ -14,6 +14,7 @@ namespace quorrel {
 
 struct WorldDefinition;
 struct OfflineRun;
+class LeadTutorial;
 
 class Game : public Singleton<Game> {
 public:
@@ -56,6 +57,10 @@ public:
 
 private:
     void ScheduleReminderNotifications();
+    // The welcome-back flow or the idle earnings window for `secondsAway`, as `order` asks.
+    void CheckIdleEarnings(const std::string& order, float secondsAway);
+    void FillBoardWithLowestMerger(const char* call);
+    void UnlockWorldButton(LeadTutorial* lead);
 };
 
 } // namespace quorrel

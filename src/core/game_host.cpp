@@ -16,6 +16,10 @@
 #include "foundation/random.h"
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
+#include "outlets/board_outlet.h"
+#include "outlets/call_trace.h"
+#include "outlets/combat_outlets.h"
+#include "outlets/world_outlet.h"
 #include "persistence/leaderboard.h"
 #include "persistence/player_login.h"
 #include "persistence/player_save.h"
@@ -205,7 +209,6 @@ void GameHost::Boot() {
 
     Config::ResetTables();
     Player::Reset();
-    InstallSaveUpgrades();
     engine = std::make_unique<Engine>();
     // A headless clock moves with the frames, far faster than a network answers: such runs wait each frame for
     // what the HTTP backend was asked, so the run plays as if the network were instant and stays repeatable.

@@ -5,11 +5,13 @@
 #include <ctime>
 
 #include "analytics/vx_analytics.h"
+#include "board/game_board.h"
+#include "board/ground_tile.h"
 #include "combat/enemies.h"
 #include "config/app_version.h"
 #include "config/config.h"
 #include "core/game.h"
-#include "core/game_hooks.h"
+#include "core/game_calls.h"
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
 #include "persistence/player_login.h"
@@ -277,10 +279,9 @@ void GameLifeCycle::Prestige(double tokens) {
     Player::WorldData = fresh;
     Player::LoadedWorlds[worldId] = fresh;
 
-    if (quorrel::Prestige* prestige = quorrel::Prestige::TryInstance())
+    if (auto* prestige = Supplier<quorrel::Prestige>("GameLifeCycle.Prestige -> Prestige.EarnPrestigeTokens",
+                                                     "progression/Prestige"))
         prestige->EarnPrestigeTokens(tokens, false);
-    else
-        Vx::LogError("No prestige in the world scene to earn " + Vx::FormatDouble(tokens) + " tokens");
     Player::Save();
     StartRoutine(PrestigeRoutine(worldId, tokens, int(old->RoundNumber)));
 }
@@ -292,15 +293,22 @@ Routine GameLifeCycle::PrestigeRoutine(std::string worldId, double tokens, int o
     else
         co_await running;
 
-    WindowManager* windows = WindowManager::TryInstance();
-    if (auto* screen = windows ? windows->TryGetWindow<PrestigeScreenWindow>() : nullptr)
-        screen->DoAnimation(tokens);
+    if (auto* windows = Supplier<WindowManager>("GameLifeCycle.Prestige -> PrestigeScreenWindow.DoAnimation",
+                                                "ui/PrestigeScreenWindow")) {
+        if (auto* screen = windows->TryGetWindow<PrestigeScreenWindow>())
+            screen->DoAnimation(tokens);
+        else
+            Vx::LogError("The window manager has no PrestigeScreenWindow");
+    }
     if (GameSettings::Instance().InPrestigeTestBucket)
-        if (Enemies* enemies = Enemies::TryInstance())
+        if (auto* enemies =
+                Supplier<Enemies>("GameLifeCycle.Prestige -> Enemies.StartPrestigeNonstop", "combat/Enemies"))
             enemies->StartPrestigeNonstop(oldRoundNumber / 2);
-    auto& hooks = GameHooks::Get();
-    if (hooks.FillBoardWithLowestMerger)
-        hooks.FillBoardWithLowestMerger();
+    if (GameBoard* board =
+            Supplier<GameBoard>("GameLifeCycle.Prestige -> GameBoard.FillWithLowestMerger", "board/GameBoard");
+        board && board->CurrentLowestMerger)
+        for (GroundTile* tile : board->GroundTiles)
+            tile->SpawnMerger(board->CurrentLowestMerger->ID);
 }
 
 void SdkInit::InitSdks() { StartRoutine(InitRoutine()); }

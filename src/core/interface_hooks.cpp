@@ -2,19 +2,25 @@
 
 #include <memory>
 
-#include "board/board_hooks.h"
+#include "board/game_board.h"
 #include "board/new_item_unlocked_screen.h"
 #include "board/plot_purchase.h"
+#include "combat/board_item_handlers.h"
+#include "combat/enemies.h"
+#include "combat/hero_dude.h"
+#include "combat/round_tracking.h"
 #include "combat/turret_shop.h"
 #include "config/config.h"
 #include "core/game.h"
 #include "core/game_animations.h"
-#include "core/game_hooks.h"
-#include "core/game_life_cycle.h"
+#include "foundation/vx.h"
+#include "outlets/board_outlet.h"
+#include "outlets/call_trace.h"
 #include "outlets/combat_outlets.h"
+#include "outlets/world_outlet.h"
 #include "platform/camera.h"
 #include "platform/effects/particle_effect.h"
-#include "platform/game_pause.h"
+#include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/tween/visual_tweens.h"
 #include "platform/ui/canvas.h"
@@ -159,164 +165,121 @@ public:
             ui->SetNonStopUi(!nonstop);
     }
     void ShowNonstopSummary(int roundNumber) override {
-        if (auto* summary = FindWindow<NonstopSummaryWindow>())
-            summary->DisplaySummary(roundNumber);
+        if (auto* window = FindWindow<NonstopSummaryWindow>())
+            window->DisplaySummary(roundNumber);
+        else
+            Vx::LogError("The window manager has no NonstopSummaryWindow");
+    }
+    void MoneyEarnedAtBoxButton(double amount) override {
+        GameUI* ui = GameUI::TryInstance();
+        if (!ui)
+            return;
+        Node* button = ui->BoxButtonRoot;
+        auto* rect = button ? button->GetComponent<RectTransform>() : nullptr;
+        ui->EarnMoneyAnimation(amount, rect ? rect->ScreenPosition() : ScreenCentre());
+    }
+    void GemsEarned(int amount) override {
+        if (GameUI* ui = GameUI::TryInstance())
+            ui->EarnGemsAnimation(amount, ScreenCentre());
     }
 };
 
-void InstallBoardHooks() {
-    BoardHooks& board = BoardHooks::Get();
-    board.IsOnBoxButton = [](Vector2 screen) {
+// What the board asks of the world above it: the tutorial's pointers and chapter, the hero, the HUD, the reward
+// and board windows, the round statistics, the items' base-level bonus and the time away.
+class WorldBoard : public BoardOutlet {
+public:
+    bool IsPrestigeNonstop() override {
+        Enemies* enemies = Enemies::TryInstance();
+        return enemies && enemies->IsPrestigeNonstop;
+    }
+    bool StartedPlotPurchaseTutorial() override {
+        CallTrace::NotBuilt("GameBoard.AddNextPurchasable -> LeadTutorial.StartedPlotPurchaseTutorial");
+        return false;
+    }
+    bool IsOnBoxButton(Vector2 screen) override {
         GameUI* ui = GameUI::TryInstance();
         auto* rect = ui && ui->BoxButtonRoot ? ui->BoxButtonRoot->GetComponent<RectTransform>() : nullptr;
         return rect && ui->BoxButtonRoot->ActiveInHierarchy() && rect->ContainsScreenPoint(screen);
-    };
-    board.ShowPointerDrag = [](Node* from, Node* to, int repeats, float scale, float alpha) -> Node* {
+    }
+    void HeroTryShoot() override {
+        if (HeroDude* hero = HeroDude::TryInstance())
+            hero->TryShoot(Input::PointerPosition());
+    }
+    Node* ShowPointerDrag(Node* from, Node* to, int repeats, float scale, float alpha) override {
         TutorialManager* tutorial = TutorialManager::TryInstance();
         return tutorial ? tutorial->ShowPointerDrag(from, to, repeats, scale, alpha) : nullptr;
-    };
-    board.HidePointer = [](Node* pointer) {
+    }
+    void HidePointer(Node* pointer) override {
         if (TutorialManager* tutorial = TutorialManager::TryInstance())
             tutorial->HidePointer(pointer);
-    };
-    board.IsLevelUpScreenOpen = [] {
-        LevelUpScreen* screen = LevelUpScreen::TryInstance();
-        return screen && screen->IsVisible();
-    };
-    board.EarnExperienceAnimation = [](int amount, Vector3 worldFrom) {
+    }
+    void ShowReward(const BoardReward& reward) override {
+        if (auto* dialog = FindWindow<DialogWindow>())
+            dialog->ShowDialog(reward.Title, reward.Text);
+    }
+    void EarnExperienceAnimation(int amount, Vector3 worldFrom) override {
         if (GameUI* ui = GameUI::TryInstance())
             ui->EarnExperienceAnimation(amount, ScreenOf(worldFrom));
-    };
-    board.CoinString = [] {
+    }
+    void CountMerge() override {
+        if (RoundTracking* tracking = RoundTracking::TryInstance())
+            tracking->CurrentRound.MergesToComplete += 1;
+    }
+    int ProcessBaseLevel(int baseIndex) override { return IncreaseBaseLevelTurretsHandler::Process(baseIndex); }
+    float TimeSinceLastPlay() override {
+        Game* game = Game::TryInstance();
+        return game ? game->TimeSinceLastPlay : 0.0f;
+    }
+    std::string CoinString() override {
         GameUI* ui = GameUI::TryInstance();
         return ui ? ui->GetCoinString() : std::string("<sprite name=Coin_" + Player::ActiveCurrency().ID + ">");
-    };
-    board.WindowShown = [](Component& logic, bool shown) {
+    }
+    void WindowShown(Component& logic, bool shown) override {
         if (dynamic_cast<NewItemUnlockedScreen*>(&logic))
             Mirror(FindWindow<NewItemWindow>(), shown);
         else if (dynamic_cast<PurchaseGroundTileWindow*>(&logic))
             Mirror(FindWindow<PlotPurchaseWindow>(), shown);
-    };
-    TurretShop::WindowShown = [](TurretShop&, bool shown) { Mirror(FindWindow<TurretShopWindow>(), shown); };
-}
+        else if (dynamic_cast<TurretShop*>(&logic))
+            Mirror(FindWindow<TurretShopWindow>(), shown);
+        else
+            Vx::LogError("A board window without an interface window was % shown", shown ? "" : "un");
+    }
+};
 
-// A chapter without its script yet: its feature's button opens and the chapter counts as seen.
-void OpenFeature(Node* GameUI::*button, bool& completed) {
-    if (GameUI* ui = GameUI::TryInstance(); ui && ui->*button)
-        if (LeadTutorial* lead = LeadTutorial::TryInstance())
-            lead->UnlockButton(ui->*button);
-    completed = true;
-}
-
-void InstallGameHooks() {
-    GameHooks& hooks = GameHooks::Get();
-    hooks.SetCoinIcon = [](const std::string& currency) {
-        if (GameUI* ui = GameUI::TryInstance(); ui && ui->CoinImage)
-            ui->CoinImage->Sprite = "Coin_" + currency;
-    };
-    hooks.InitializeUi = [] {
-        if (GameLifeCycle* lifeCycle = GameLifeCycle::TryInstance())
-            lifeCycle->OnBeforeWorldUnload = [] {
-                if (ScrollingText* scrolling = ScrollingText::TryInstance())
-                    scrolling->KillAll();
-                if (SpriteSprayer* sprayer = SpriteSprayer::TryInstance())
-                    sprayer->KillAll();
-            };
-        if (GameUI* ui = GameUI::TryInstance())
-            ui->Initialize();
-        if (LevelUpScreen* screen = LevelUpScreen::TryInstance()) {
-            screen->ScreenHooks.IsNewTurretScreenOpen = [] {
-                NewItemUnlockedScreen* item = NewItemUnlockedScreen::TryInstance();
-                return item && item->IsOpen;
-            };
-            screen->ScreenHooks.PlaySound = [](const std::string& clip) { SoundEffects::PlayAtPitch(clip, 1); };
-            screen->ScreenHooks.ShowWindow = [](LevelUpScreen&) {
-                if (auto* window = FindWindow<LevelUpWindow>()) {
-                    Mirror(window, true);
-                    window->IsForcedOpen = true;
-                }
-            };
+// What the player's records and the modifiers ask of the world: the round's kill money, the board's next tile
+// and the level-up window.
+class WorldProgress : public WorldOutlet {
+public:
+    double MonsterReward() override {
+        Enemies* enemies = Enemies::TryInstance();
+        return enemies ? enemies->CalculateMonsterReward() : 0.0;
+    }
+    int EnemyCount() override {
+        Enemies* enemies = Enemies::TryInstance();
+        return enemies ? enemies->CalculateEnemyCount(-1) : 0;
+    }
+    bool AddNextTile() override {
+        GameBoard* board = GameBoard::TryInstance();
+        return board && board->AddNextTile(true);
+    }
+    bool IsNewTurretScreenOpen() override {
+        NewItemUnlockedScreen* item = NewItemUnlockedScreen::TryInstance();
+        return item && item->IsOpen;
+    }
+    void ShowLevelUpWindow(LevelUpScreen&) override {
+        if (auto* window = FindWindow<LevelUpWindow>()) {
+            Mirror(window, true);
+            window->IsForcedOpen = true;
         }
-    };
-    hooks.UpdateUi = [] {
-        if (GameUI* ui = GameUI::TryInstance())
-            ui->UpdateUI();
-    };
-    hooks.InitializeWindows = [] {
-        if (WindowManager* manager = WindowManager::TryInstance())
-            manager->Initialize();
-    };
-    hooks.UpdateWindows = [](float dt) {
-        if (WindowManager* manager = WindowManager::TryInstance())
-            manager->UpdateWindowManager(dt);
-    };
-    hooks.TryStartOpeningTutorial = [] {
-        if (LeadTutorial* lead = LeadTutorial::TryInstance())
-            lead->TryStartTutorial();
-    };
-    // Until the feature chapters have their scripts, a due chapter of a feature that already plays opens its
-    // button and counts as seen, so the chain goes on to the next one; the others wait for their features.
-    hooks.StartTutorial = [](GameHooks::Chapter chapter) {
-        auto& global = Player::GlobalData;
-        switch (chapter) {
-        case GameHooks::Chapter::Hero:
-            global.HeroTutorialCompleted = true;
-            break;
-        case GameHooks::Chapter::Shop:
-            if (GameUI* ui = GameUI::TryInstance(); ui && ui->ShopButtonRoot)
-                if (LeadTutorial* lead = LeadTutorial::TryInstance())
-                    lead->UnlockButton(ui->ShopButtonRoot);
-            global.ShopTutorialCompleted = true;
-            break;
-        case GameHooks::Chapter::Prestige:
-            OpenFeature(&GameUI::PrestigeButtonRoot, global.PrestigeTutorialCompleted);
-            break;
-        case GameHooks::Chapter::PrestigeShop:
-            OpenFeature(&GameUI::PrestigeButtonRoot, global.PrestigeShopTutorialCompleted);
-            break;
-        case GameHooks::Chapter::Worlds:
-            OpenFeature(&GameUI::WorldButtonRoot, global.WorldsTutorialCompleted);
-            break;
-        case GameHooks::Chapter::DailyRewards:
-            if (GameUI* ui = GameUI::TryInstance())
-                if (LeadTutorial* lead = LeadTutorial::TryInstance())
-                    lead->UnlockButton(ui->DailyRewardButtonRoot);
-            global.DailyRewardsTutorialCompleted = true;
-            break;
-        case GameHooks::Chapter::Boosts:
-            if (GameUI* ui = GameUI::TryInstance())
-                if (LeadTutorial* lead = LeadTutorial::TryInstance())
-                    lead->UnlockButton(ui->BoostsButtonRoot);
-            // The chapter hands out a first boost to try.
-            if (global.BoostInventory.empty())
-                BoostsHandler().HandlePurchase("", "tutorial_boost");
-            global.BoostsTutorialCompleted = true;
-            break;
-        default:
-            break;
-        }
-    };
-}
-
-void InstallPlayerHooks() {
-    PlayerHooks& player = Player::Hooks();
-    player.PlayGemAnimation = [](int amount) {
-        if (GameUI* ui = GameUI::TryInstance())
-            ui->EarnGemsAnimation(amount, ScreenCentre());
-    };
-    player.ShowWarningMessage = [](const std::string& text) {
-        if (MessagePopup* popup = MessagePopup::TryInstance())
-            popup->ShowMessage(text, MessageLevel::WARNING, "");
-    };
-}
+    }
+};
 
 } // namespace
 
 void InstallInterface() {
     FeedbackOutlet::SetCurrent(std::make_shared<InterfaceFeedback>());
-    InstallBoardHooks();
-    InstallGameHooks();
-    InstallPlayerHooks();
+    BoardOutlet::SetCurrent(std::make_shared<WorldBoard>());
+    WorldOutlet::SetCurrent(std::make_shared<WorldProgress>());
 }
 
 } // namespace quorrel

@@ -3,7 +3,6 @@
 #include "ads/ad_counters.h"
 #include "analytics/vx_analytics.h"
 #include "board/board_combat.h"
-#include "board/board_hooks.h"
 #include "board/board_templates.h"
 #include "board/map_data.h"
 #include "combat/analytics_state.h"
@@ -13,10 +12,12 @@
 #include "combat/turret_shop.h"
 #include "config/config.h"
 #include "config/game_settings.h"
-#include "core/game_hooks.h"
 #include "foundation/random.h"
 #include "foundation/vx_time.h"
+#include "outlets/board_outlet.h"
+#include "outlets/call_trace.h"
 #include "outlets/combat_outlets.h"
+#include "outlets/world_outlet.h"
 #include "persistence/player_save.h"
 #include "persistence/save_settings.h"
 #include "platform/audio/audio_device.h"
@@ -75,18 +76,20 @@ void ResetProcessState() {
     GameSettings::SetInstance(GameSettings{});
     GameSettings::SetOverrides({});
 
-    // outlets: back to the null objects.
+    // outlets: back to the null objects, and the record of the game's calls.
     FeedbackOutlet::SetCurrent(nullptr);
     AdOutlet::SetCurrent(nullptr);
+    BoardOutlet::SetCurrent(nullptr);
+    WorldOutlet::SetCurrent(nullptr);
+    CallTrace::Reset();
 
     // analytics: the event receiver, the state filler and the recorded events.
     VxAnalytics::SetSink(nullptr);
     VxAnalytics::SetStateFiller(nullptr);
     VxAnalytics::ClearRecorded();
 
-    // progression: the player's records (with their hooks), modifier hooks, reward providers and announcer.
+    // progression: the player's records, reward providers and announcer.
     Player::Reset();
-    Modifiers::Hooks() = ModifierHooks{};
     RewardHandlers::ResetProviders();
     IRewardAnnouncer::Install(nullptr);
 
@@ -94,24 +97,20 @@ void ResetProcessState() {
     PlayerSave::SetCurrent(nullptr);
     SaveSettings::Reset();
 
-    // board: hooks, map hooks, the map cache and the turrets' battle factory.
-    BoardHooks::Reset();
+    // board: map hooks, the map cache and the turrets' battle factory.
     BoardTemplates::ClearMapHooks();
     MapFiles::ClearCache();
     MergerCombat::Factory() = nullptr;
 
-    // combat: switches the tools set, the kept world lookup and the calls the interface supplies.
-    Enemies::AutoplayerEnabled = nullptr;
+    // combat: switches the tools set and the kept world lookup.
+    Enemies::AutoplayerEnabled = false;
     RoundTracking::Enabled = false;
     RoundTracking::OutputFolder.clear();
     AudioAnalytic::QueryVolume = nullptr;
     AudioAnalytic::IsAndroid = false;
-    AnalyticsState::PlayFabId = nullptr;
-    TurretShop::WindowShown = nullptr;
     CombatContext::ForgetWorld();
 
-    // ui: the interface's hooks and a pending forced press.
-    GameUI::Hooks() = GameUiHooks{};
+    // ui: a pending forced press.
     VxButton::ForcePress = {};
 
     // ads: the counters of the run.
@@ -120,9 +119,6 @@ void ResetProcessState() {
     // sim: what the tools asked the autoplayer to do, and the time-away simulator's modifiers.
     Autoplayer::SceneData = AutoplayerSettings{};
     SimulatedModifiers::Instance() = SimulatedModifiers{};
-
-    // core: the game controller's hooks.
-    GameHooks::Reset();
 }
 
 } // namespace quorrel

@@ -8,7 +8,7 @@ namespace quorrel {
 
 // Builds the world scene's objects: the game controller and every per-world controller.
 void BuildWorldScene(Scene& scene);
-// Supplies the game controller's per-world calls (GameHooks) from the subsystems that own them.
+// Registers the world's templates and installs the outlets through which lower folders reach the world.
 void InstallWorldSystems(const std::string& dataDir);
 
 } // namespace quorrel

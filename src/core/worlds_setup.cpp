@@ -6,7 +6,6 @@
 #include "combat/round_tracking.h"
 #include "config/config.h"
 #include "core/game.h"
-#include "core/game_hooks.h"
 #include "core/game_life_cycle.h"
 #include "progression/modifiers.h"
 #include "progression/player.h"
@@ -72,33 +71,6 @@ void InstallWorlds() {
     PrestigeOutlet::SetCurrent(std::make_shared<GamePrestige>());
     WorldTravel::SetCurrent(std::make_shared<GameWorldTravel>());
     PrestigeTokenHandler::Provide();
-
-    GameHooks& hooks = GameHooks::Get();
-    hooks.InitializePrestige = [] {
-        if (Prestige* prestige = Prestige::TryInstance())
-            prestige->Initialize(Modifiers::TryInstance());
-    };
-    hooks.PrestigeBeforeSave = [] {
-        if (Prestige* prestige = Prestige::TryInstance(); prestige && prestige->AvailableBonuses)
-            prestige->OnBeforeSave();
-    };
-    hooks.InitializeEvents = [] {
-        Events* events = Events::TryInstance();
-        Enemies* enemies = Enemies::TryInstance();
-        GameLifeCycle* lifeCycle = GameLifeCycle::TryInstance();
-        if (events && enemies && lifeCycle)
-            events->Initialize(enemies->OnRoundEnd, enemies, lifeCycle->OnWorldSwitched, lifeCycle);
-    };
-    hooks.UpdateEvents = [] {
-        if (Events* events = Events::TryInstance())
-            events->UpdateEvents();
-    };
-    hooks.UnlockWorldButton = [] {
-        GameUI* ui = GameUI::TryInstance();
-        LeadTutorial* lead = LeadTutorial::TryInstance();
-        if (ui && lead)
-            lead->UnlockButton(ui->WorldButtonRoot);
-    };
 }
 
 } // namespace quorrel

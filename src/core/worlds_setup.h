@@ -7,7 +7,7 @@ namespace quorrel {
 
 // Adds the world scene's Prestige and Events and the world map window.
 void BuildWorldsScene(Node& gameRoot, Node& interfaceRoot);
-// Installs the prestige reset and world travel, and the game controller's calls into these parts.
+// Installs the prestige reset and world travel.
 void InstallWorlds();
 
 } // namespace quorrel

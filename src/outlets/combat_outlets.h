@@ -1,7 +1,7 @@
 #pragma once
 // What waves, turrets, the hero and the turret shop ask of the rest of the game (ads, messages, sounds, HUD
-// flights, leaderboard) through two narrow interfaces. The defaults do nothing visible and answer at once, so
-// combat runs headless and in tests; the game installs the real ones when its windows and ad layer exist.
+// flights) through two narrow interfaces. The null objects do nothing visible and answer at once, so combat runs
+// headless and in tests; the booted game installs the real ones when its windows and ad layer exist.
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +65,8 @@ public:
 
     static AdOutlet& Current();
     static void SetCurrent(std::shared_ptr<AdOutlet> outlet);
+    // False while the null object answers.
+    static bool Installed();
 };
 
 class FeedbackOutlet {
@@ -95,11 +97,17 @@ public:
     // The HUD's red overlay after a lost round; alpha 0..1 reached over `seconds`.
     virtual void FadeRoundFailOverlay(float alpha, float seconds) {}
     virtual void SetNonstopLook(bool nonstop) {}
+    // The summary window at the end of a prestige non-stop run.
     virtual void ShowNonstopSummary(int roundNumber) {}
-    virtual void ReportLeaderboardRound(int roundNumber) {}
+    // Money flying out of the HUD's box button (a STATIC_MONEY payout).
+    virtual void MoneyEarnedAtBoxButton(double amount) {}
+    // Gems flying from the middle of the screen to the HUD.
+    virtual void GemsEarned(int amount) {}
 
     static FeedbackOutlet& Current();
     static void SetCurrent(std::shared_ptr<FeedbackOutlet> outlet);
+    // False while the null object answers.
+    static bool Installed();
 };
 
 } // namespace quorrel

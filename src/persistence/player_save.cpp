@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "outlets/combat_outlets.h"
 #include "persistence/player_login.h"
 #include "persistence/save_compatibility.h"
 #include "platform/device_info.h"
@@ -55,13 +56,19 @@ void StoreSaveLocation(int location) {
     store.Flush();
 }
 
-// Player's records in the encrypted save store.
+// Player's records in the encrypted save store, brought up to the current version after every load.
 class SaveGameStore final : public PlayerStore {
 public:
     void BeginGlobalData() override { PlayerSave::Current().InitializeGlobalData(); }
-    bool LoadGlobal(PlayerGlobalData& record) override { return SaveGame::DoLoad(PlayerSave::GLOBAL_DATA_KEY, record); }
+    bool LoadGlobal(PlayerGlobalData& record) override {
+        bool loaded = SaveGame::DoLoad(PlayerSave::GLOBAL_DATA_KEY, record);
+        UpgradeGlobalData(record);
+        return loaded;
+    }
     bool LoadWorld(PlayerWorldData& record, const std::string& world) override {
-        return SaveGame::DoLoad(PlayerSave::WORLD_DATA_KEY_BASE, record, world);
+        bool loaded = SaveGame::DoLoad(PlayerSave::WORLD_DATA_KEY_BASE, record, world);
+        UpgradeWorldData(record, world);
+        return loaded;
     }
     void SaveGlobal(const PlayerGlobalData& record) override { SaveGame::DoSave(record, PlayerSave::GLOBAL_DATA_KEY); }
     void SaveWorld(const PlayerWorldData& record, const std::string& world) override {
@@ -294,8 +301,7 @@ void PlayerSave::ShowRecoveryMessage() {
     if (RecoveryMessage.empty() || recoveryShown)
         return;
     recoveryShown = true;
-    if (Player::Hooks().ShowWarningMessage)
-        Player::Hooks().ShowWarningMessage(RecoveryMessage);
+    FeedbackOutlet::Current().ShowMessage(FeedbackOutlet::MessageLevel::WARNING, RecoveryMessage);
 }
 
 void PlayerSave::NoteUnreadableRecord(const std::string& key, const std::string& keptKey) {

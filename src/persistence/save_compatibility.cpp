@@ -293,12 +293,4 @@ void UpgradeWorldData(PlayerWorldData& data, const std::string& world) {
     RunSteps(WorldVersionSteps(), data, world);
 }
 
-void InstallSaveUpgrades() {
-    PlayerHooks& hooks = Player::Hooks();
-    if (!hooks.UpgradeGlobalData)
-        hooks.UpgradeGlobalData = UpgradeGlobalData;
-    if (!hooks.UpgradeWorldData)
-        hooks.UpgradeWorldData = UpgradeWorldData;
-}
-
 } // namespace quorrel

@@ -59,8 +59,4 @@ const std::vector<WorldVersionStep>& WorldVersionSteps();
 void UpgradeGlobalData(PlayerGlobalData& data);
 void UpgradeWorldData(PlayerWorldData& data, const std::string& world);
 
-// Makes the player model run the steps after each load (unless other upgrade hooks were installed); the game
-// host calls it once the player model was reset at boot.
-void InstallSaveUpgrades();
-
 } // namespace quorrel

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "outlets/combat_outlets.h"
+#include "outlets/world_outlet.h"
 #include "platform/frame_time.h"
 
 namespace quorrel {
@@ -51,15 +53,13 @@ void LevelUpScreen::DoLevelUpAnimation(int newLevel, bool showNewTile) {
     newTile = showNewTile;
     phase = Phase::WaitingForTurretScreen;
     phaseTime = 0;
-    if (!(ScreenHooks.IsNewTurretScreenOpen && ScreenHooks.IsNewTurretScreenOpen())) {
+    if (!WorldOutlet::Current().IsNewTurretScreenOpen()) {
         BeginShowing();
     }
 }
 
 void LevelUpScreen::BeginShowing() {
-    if (ScreenHooks.PlaySound) {
-        ScreenHooks.PlaySound("Level_Up");
-    }
+    FeedbackOutlet::Current().PlaySound("Level_Up");
     LevelText = std::to_string(level - 1);
     LevelUpTextScale = 0;
     StarScale = 0;
@@ -69,9 +69,7 @@ void LevelUpScreen::BeginShowing() {
     std::fill(DetailTextScales.begin(), DetailTextScales.end(), 0.0f);
     NewTileShown = newTile;
     visible = true;
-    if (ScreenHooks.ShowWindow) {
-        ScreenHooks.ShowWindow(*this);
-    }
+    WorldOutlet::Current().ShowLevelUpWindow(*this);
     forcedOpen = true;
     phase = Phase::Delay;
     phaseTime = 0;
@@ -79,7 +77,7 @@ void LevelUpScreen::BeginShowing() {
 
 void LevelUpScreen::Advance(double realDt) {
     if (phase == Phase::WaitingForTurretScreen) {
-        if (!(ScreenHooks.IsNewTurretScreenOpen && ScreenHooks.IsNewTurretScreenOpen())) {
+        if (!WorldOutlet::Current().IsNewTurretScreenOpen()) {
             BeginShowing();
         }
         return;

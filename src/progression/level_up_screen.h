@@ -15,17 +15,7 @@ public:
     static constexpr float DetailStagger = 0.15f;
 
     // What the screen needs from the scene; unset hooks act as if the part were absent.
-    struct Hooks {
-        // True while the new-turret screen is open; the celebration waits for it to close.
-        std::function<bool()> IsNewTurretScreenOpen;
-        std::function<void(const std::string& clip)> PlaySound;
-        // The window manager shows the screen.
-        std::function<void(LevelUpScreen&)> ShowWindow;
-    };
-
     explicit LevelUpScreen(size_t detailTextCount = 0);
-
-    Hooks ScreenHooks;
 
     // Starts the celebration of `newLevel`; `newTile` shows the new-tile indicator.
     void DoLevelUpAnimation(int newLevel, bool newTile);

@@ -6,15 +6,13 @@
 #include "config/definitions.h"
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
+#include "outlets/combat_outlets.h"
+#include "outlets/world_outlet.h"
 #include "platform/frame_time.h"
+#include "platform/game_pause.h"
 #include "progression/player.h"
 
 namespace quorrel {
-
-ModifierHooks& Modifiers::Hooks() {
-    static ModifierHooks hooks;
-    return hooks;
-}
 
 void Modifiers::Apply(Stat stat, const std::string& id, int64_t duration, double value, bool isGameTime) {
     // GAME_SPEED and anything beyond it change only through processors.
@@ -51,14 +49,10 @@ void Modifiers::Apply(const StatBonuses& bonuses) {
 }
 
 void Modifiers::PayStaticMoney(double value) {
-    const ModifierHooks& hooks = Hooks();
-    const double reward = hooks.CalculateMonsterReward ? hooks.CalculateMonsterReward() : 0.0;
-    const int count = hooks.CalculateEnemyCount ? hooks.CalculateEnemyCount() : 0;
-    const double sum = reward * count * value;
+    WorldOutlet& world = WorldOutlet::Current();
+    const double sum = world.MonsterReward() * world.EnemyCount() * value;
     Player::EarnRawMoney(sum, "static_money");
-    if (hooks.PlayMoneyEarnedAtBoxButton) {
-        hooks.PlayMoneyEarnedAtBoxButton(std::max(1.0, sum));
-    }
+    FeedbackOutlet::Current().MoneyEarnedAtBoxButton(std::max(1.0, sum));
 }
 
 double Modifiers::ProcessStat(Stat stat, double in) const {
@@ -94,8 +88,8 @@ void Modifiers::RegisterProcessor(StatProcessor processor) {
 }
 
 void Modifiers::UpdateModifiers(float /*dt*/) {
-    const ModifierHooks& hooks = Hooks();
-    AgeModifiers(Time::UnscaledDeltaTime(), hooks.IsPaused && hooks.IsPaused());
+    const GamePause* pause = GamePause::TryInstance();
+    AgeModifiers(Time::UnscaledDeltaTime(), pause && pause->Paused);
 }
 
 void Modifiers::AgeModifiers(double realSeconds, bool paused) {

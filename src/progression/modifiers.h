@@ -16,24 +16,9 @@ namespace quorrel {
 
 struct StatBonuses;
 
-// What the registry needs from the rest of the world scene; unset hooks act as if the part were absent.
-struct ModifierHooks {
-    // Kill money of one enemy of the current round.
-    std::function<double()> CalculateMonsterReward;
-    // Enemy count of the current round.
-    std::function<int()> CalculateEnemyCount;
-    // Plays the money-earned animation from the HUD's box button.
-    std::function<void(double amount)> PlayMoneyEarnedAtBoxButton;
-    // The pause controller's state; game-time modifiers stand still while it is true.
-    std::function<bool()> IsPaused;
-};
-
 class Modifiers : public Singleton<Modifiers> {
 public:
     using StatProcessor = std::function<double(Stat, double)>;
-
-    // Shared by every registry; the world scene wires them.
-    static ModifierHooks& Hooks();
 
     // Every modifier applied in this save, expired ones included, per stat and id.
     std::map<Stat, std::map<std::string, StatModifier>> AllMultiplers;

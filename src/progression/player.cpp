@@ -8,6 +8,8 @@
 #include "config/game_settings.h"
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
+#include "outlets/combat_outlets.h"
+#include "outlets/world_outlet.h"
 #include "progression/level_up_screen.h"
 #include "progression/modifiers.h"
 #include "progression/player_store.h"
@@ -21,11 +23,6 @@ WorldCurrency& UnselectedCurrency() {
     return stand_in;
 }
 } // namespace
-
-PlayerHooks& Player::Hooks() {
-    static PlayerHooks hooks;
-    return hooks;
-}
 
 WorldCurrency& Player::ActiveCurrency() {
     if (!currencySelected) {
@@ -61,9 +58,6 @@ void Player::InitializeGlobalData() {
     PlayerStore::Current().BeginGlobalData();
     GlobalData = PlayerGlobalData{};
     PlayerStore::Current().LoadGlobal(GlobalData);
-    if (Hooks().UpgradeGlobalData) {
-        Hooks().UpgradeGlobalData(GlobalData);
-    }
     KeepWithinRange(GlobalData);
     if (GlobalData.FirstLogin.empty() && !GlobalData.TutorialCompleted) {
         GlobalData.FirstLogin = LocalDateTime::Now().ToInvariantString();
@@ -76,9 +70,6 @@ std::shared_ptr<PlayerWorldData> Player::CreateWorldData(const std::string& worl
     auto record = std::make_shared<PlayerWorldData>();
     if (load) {
         PlayerStore::Current().LoadWorld(*record, world);
-        if (Hooks().UpgradeWorldData) {
-            Hooks().UpgradeWorldData(*record, world);
-        }
         KeepWithinRange(*record, world);
     }
     return record;
@@ -172,8 +163,8 @@ void Player::EarnExperience(int xp, bool animate) {
     GlobalData.Level += 1;
     ReifyLevelDefinition();
     bool newTile = false;
-    if (!GameSettings::Instance().PurchasePlots && Hooks().AddNextTile) {
-        newTile = Hooks().AddNextTile();
+    if (!GameSettings::Instance().PurchasePlots) {
+        newTile = WorldOutlet::Current().AddNextTile();
     }
     if (animate) {
         if (LevelUpScreen* screen = LevelUpScreen::TryInstance()) {
@@ -268,8 +259,8 @@ bool Player::EarnGems(int amount, bool doAnimation, const std::string& source, c
         return false;
     }
     GlobalData.GemCount += amount;
-    if (doAnimation && Hooks().PlayGemAnimation) {
-        Hooks().PlayGemAnimation(amount);
+    if (doAnimation) {
+        FeedbackOutlet::Current().GemsEarned(amount);
     }
     VxAnalytics::LogEvent("earn-gems", {{"source", source}, {"id", extraData}, {"amount", std::to_string(amount)}});
     return true;
@@ -281,9 +272,7 @@ bool Player::TrySpendGems(int cost, const std::string& sinkAnalyticId, const std
         return false;
     }
     if (cost > GlobalData.GemCount) {
-        if (Hooks().ShowWarningMessage) {
-            Hooks().ShowWarningMessage("Not enough gems!");
-        }
+        FeedbackOutlet::Current().ShowMessage(FeedbackOutlet::MessageLevel::WARNING, "Not enough gems!");
         return false;
     }
     GlobalData.GemCount -= cost;
@@ -307,7 +296,6 @@ void Player::Reset() {
         definition.SaveData = nullptr;
     }
     UnselectedCurrency() = WorldCurrency{};
-    Hooks() = PlayerHooks{};
 }
 
 } // namespace quorrel

@@ -14,19 +14,6 @@
 namespace quorrel {
 
 // What the player operations need from parts that are set up with the scenes; unset hooks do nothing.
-struct PlayerHooks {
-    // Brings a loaded global record up to the current version.
-    std::function<void(PlayerGlobalData&)> UpgradeGlobalData;
-    // Brings a loaded world record of `world` up to the current version.
-    std::function<void(PlayerWorldData&, const std::string& world)> UpgradeWorldData;
-    // The board adds its next tile for a level-up (with a purchaser sign); true when one was added.
-    std::function<bool()> AddNextTile;
-    // The HUD's gem animation for `amount`, from the centre of the screen.
-    std::function<void(int amount)> PlayGemAnimation;
-    // A warning-level message pop-up.
-    std::function<void(const std::string& text)> ShowWarningMessage;
-};
-
 class Player {
 public:
     static inline PlayerGlobalData GlobalData;
@@ -40,8 +27,6 @@ public:
     static inline LevelDefinition CurLevelDefinition;
     // After every money gain: the new balance, then the amount earned.
     static inline GameEvent<double, double> MoneyEarned;
-
-    static PlayerHooks& Hooks();
 
     // The entry of GlobalData.Currencies that the current world spends and earns. Before any currency was
     // selected it is a stand-in outside the record, so nothing stray reaches the save.

@@ -35,4 +35,8 @@ void PlayerStore::Install(PlayerStore* store) {
     installed = store;
 }
 
+bool PlayerStore::Installed() {
+    return installed != nullptr;
+}
+
 } // namespace quorrel

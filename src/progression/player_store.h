@@ -25,6 +25,7 @@ public:
     static PlayerStore& Current();
     // Installs `store` (not owned; it must outlive every use); nullptr goes back to the refusing one.
     static void Install(PlayerStore* store);
+    static bool Installed();
 };
 
 } // namespace quorrel

@@ -34,6 +34,19 @@ public:
     void UnlockButton(Node* go);
     static void LogTutorialEvent(const std::string& step, const std::string& status);
 
+    // The hero chapter: the hero, hidden since the opening, comes out, and the chapter counts as seen.
+    void StartHeroTutorial();
+    // The shop chapter: the shop button opens, and the chapter counts as seen.
+    void StartShopTutorial();
+    // The daily rewards chapter: the daily rewards button opens, and the chapter counts as seen.
+    void StartDailyRewardsTutorial();
+    // The boosts chapter: the boosts button opens with a first boost to try, and the chapter counts as seen.
+    void StartBoostsTutorial();
+    // The prestige, prestige shop and worlds chapters: their button opens, and the chapter counts as seen.
+    void StartPrestigeTutorial();
+    void StartPrestigeShopTutorial();
+    void StartWorldsTutorial();
+
     // The opening script is running.
     bool RunningOpening() const { return !opening.IsDone(); }
 

@@ -9,6 +9,8 @@
 #include "config/config.h"
 #include "config/game_settings.h"
 #include "foundation/vx.h"
+#include "outlets/call_trace.h"
+#include "persistence/leaderboard.h"
 #include "platform/frame_time.h"
 #include "platform/tween/node_tweens.h"
 #include "platform/ui/canvas.h"
@@ -42,11 +44,6 @@ void ShowBadge(HudBadge& badge, bool shown, const std::string& count) {
 
 } // namespace
 
-GameUiHooks& GameUI::Hooks() {
-    static GameUiHooks hooks;
-    return hooks;
-}
-
 void GameUI::Initialize() {
     bool buy = GameSettings::Instance().EnableChestBuysTurret;
     BoxButtonRoot = buy ? BuyBoxButtonRoot : CountdownBoxButtonRoot;
@@ -58,14 +55,17 @@ void GameUI::Initialize() {
     UiKit::SetShown(BoxButtonRoot, true);
     UiKit::SetShown(buy ? CountdownBoxButtonRoot : BuyBoxButtonRoot, false);
 
-    if (Hooks().BindEventTimer && EventTimerRoot)
-        Hooks().BindEventTimer(EventTimerRoot);
+    // not built yet: the running event's timer under EventTimerRoot.
+    if (EventTimerRoot)
+        CallTrace::NotBuilt("GameUI.Initialize -> Events.BindEventTimer");
 
     if (!initialized) {
         if (LeaderboardButton)
             LeaderboardButton->OnClick.AddListener([] {
-                if (Hooks().ShowLeaderboard)
-                    Hooks().ShowLeaderboard();
+                if (Leaderboard* leaderboard = Leaderboard::TryInstance())
+                    leaderboard->DisplayLeaderboard();
+                else
+                    Vx::LogError("The leaderboard button found no Leaderboard");
             });
         for (VxButton* button : {BuyBoxButton, CountdownBoxButton})
             if (button)
@@ -160,11 +160,10 @@ void GameUI::PresentBoxButton() {
 void GameUI::UpdateBadges() {
     auto& global = Player::GlobalData;
     UiKit::SetShown(QueuedBoxesBadge, false);
-    bool daily = global.DailyRewardsTutorialCompleted && DailyRewards::ClaimAvailable();
-    ShowBadge(DailyRewardBadge, daily, "1");
-    bool prestige =
-        Hooks().CurrentPrestigeRound && int(Player::WorldData->RoundNumber) >= Hooks().CurrentPrestigeRound();
-    ShowBadge(PrestigeMenuBadge, prestige, "1");
+    ShowBadge(DailyRewardBadge, global.DailyRewardsTutorialCompleted && DailyRewards::ClaimAvailable(), "1");
+    // not built yet: the round from which the world can prestige.
+    CallTrace::NotBuilt("GameUI.UpdateUI -> Prestige.CurrentPrestigeRound");
+    ShowBadge(PrestigeMenuBadge, false, "1");
     bool worlds = global.WorldsTutorialCompleted && !global.OpenedWorldMenuSinceUnlockedNewWorld;
     ShowBadge(WorldsMenuBadge, worlds, "1");
     ShowBadge(TurretShopBadge, false, "");
@@ -177,9 +176,9 @@ std::string GameUI::GetCoinString() const {
 }
 
 std::string GameUI::GetCoinString(const WorldDefinition& world) {
-    std::string event = Hooks().RunningEventId ? Hooks().RunningEventId() : std::string();
-    if (world.IsEventWorld && !event.empty())
-        return "<sprite name=Coin_" + event + ">";
+    // not built yet: an event world shows the running event's coin.
+    if (world.IsEventWorld)
+        CallTrace::NotBuilt("GameUI.GetCoinString -> Events.RunningEventId");
     return "<sprite name=Coin_" + world.Currency + ">";
 }
 

@@ -27,21 +27,8 @@ struct HudBadge {
     Text* CountText = nullptr;
 };
 
-// What the HUD asks of parts that are not always there; unset hooks count as "no".
-struct GameUiHooks {
-    // The round from which the current world can prestige; unset: never.
-    std::function<int()> CurrentPrestigeRound;
-    // The running event's id while an event runs; empty otherwise.
-    std::function<std::string()> RunningEventId;
-    std::function<void()> ShowLeaderboard;
-    // Binds the event timer under its root.
-    std::function<void(Node* timerRoot)> BindEventTimer;
-};
-
 class GameUI : public Singleton<GameUI> {
 public:
-    static GameUiHooks& Hooks();
-
     // Counters.
     Text* MoneyText = nullptr;
     Image* CoinImage = nullptr;

@@ -11,6 +11,7 @@
 #include "combat/analytics_state.h"
 #include "combat/round_tracking.h"
 #include "combat/turret_shop.h"
+#include "persistence/player_login.h"
 #include "platform/services/services.h"
 #include "support/temp_folder.h"
 
@@ -30,7 +31,6 @@ class AnalyticsTest : public CombatFixture {
 protected:
     void SetUp() override {
         CombatFixture::SetUp();
-        AnalyticsState::PlayFabId = nullptr;
         AnalyticsState::Install();
         sink = std::make_shared<RecordingSink>();
         ServiceSet set = MakeOfflineServices();
@@ -40,7 +40,6 @@ protected:
     void TearDown() override {
         Services::Reset();
         VxAnalytics::SetStateFiller(nullptr);
-        AnalyticsState::PlayFabId = nullptr;
         AudioAnalytic::IsAndroid = false;
         AudioAnalytic::QueryVolume = nullptr;
         CombatFixture::TearDown();
@@ -108,7 +107,7 @@ TEST_F(AnalyticsTest, PlayerIdAndDaysAppearOnlyOnceKnown) {
     EXPECT_EQ(Last().count("sate-total-play-time"), 0u);
     EXPECT_EQ(Last().count("state-day"), 0u);
 
-    AnalyticsState::PlayFabId = [] { return std::string("A1B2C3D4E5F60718"); };
+    Node::Create("Login")->AddComponent<PlayerLogin>()->PlayFabID = "A1B2C3D4E5F60718";
     Player::GlobalData.FirstLogin = LocalDateTime::Now().AddSeconds(-3 * 86400 - 5).ToInvariantString();
     Player::GlobalData.TotalPlayTime = 12.5f;
     VxAnalytics::LogEvent("interstitial-shown");

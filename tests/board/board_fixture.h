@@ -4,13 +4,13 @@
 // component runs the board's share of each frame as the game controller does.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "analytics/vx_analytics.h"
 #include "board/board_combat.h"
-#include "board/board_hooks.h"
 #include "board/board_templates.h"
 #include "board/game_board.h"
 #include "board/ground_tile.h"
@@ -22,7 +22,9 @@
 #include "foundation/log_stream.h"
 #include "foundation/random.h"
 #include "foundation/vx_time.h"
+#include "outlets/board_outlet.h"
 #include "outlets/combat_outlets.h"
+#include "outlets/world_outlet.h"
 #include "persistence/player_save.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -43,6 +45,39 @@ using testing::RecordingFeedback;
 using RecordedSound = RecordingFeedback::Sound;
 
 // Counts fixed ticks per merger.
+// The world above the board as a test arranges it; an answer left unset behaves like the null object.
+class ScriptedBoardWorld : public BoardOutlet {
+public:
+    std::function<bool()> OnIsPrestigeNonstop;
+    std::function<float()> OnTimeSinceLastPlay;
+    std::function<void(const BoardReward&)> OnShowReward;
+    std::function<Node*(Node*, Node*, int, float, float)> OnShowPointerDrag;
+    std::function<void(Node*)> OnHidePointer;
+
+    bool IsPrestigeNonstop() override { return OnIsPrestigeNonstop && OnIsPrestigeNonstop(); }
+    float TimeSinceLastPlay() override { return OnTimeSinceLastPlay ? OnTimeSinceLastPlay() : 0.0f; }
+    void ShowReward(const BoardReward& reward) override {
+        if (OnShowReward)
+            OnShowReward(reward);
+    }
+    Node* ShowPointerDrag(Node* from, Node* to, int repeats, float scale, float alpha) override {
+        return OnShowPointerDrag ? OnShowPointerDrag(from, to, repeats, scale, alpha) : nullptr;
+    }
+    void HidePointer(Node* pointer) override {
+        if (OnHidePointer)
+            OnHidePointer(pointer);
+    }
+};
+
+// A level-up grows the board, as in the booted game.
+class BoardGrowsAtLevelUp : public WorldOutlet {
+public:
+    bool AddNextTile() override {
+        GameBoard* board = GameBoard::TryInstance();
+        return board && board->AddNextTile(true);
+    }
+};
+
 class CountingCombat : public MergerCombat {
 public:
     explicit CountingCombat(int& ticks) : ticks(ticks) {}
@@ -76,10 +111,9 @@ protected:
         clock = world.Clock;
         feedback = world.Feedback;
         ads = world.Ads;
-        Player::Hooks().AddNextTile = [] {
-            GameBoard* board = GameBoard::TryInstance();
-            return board && board->AddNextTile(true);
-        };
+        WorldOutlet::SetCurrent(std::make_shared<BoardGrowsAtLevelUp>());
+        boardWorld = std::make_shared<ScriptedBoardWorld>();
+        BoardOutlet::SetCurrent(boardWorld);
     }
 
     static GameSettings& settings() { return GameSettings::Instance(); }
@@ -138,6 +172,7 @@ protected:
     GameBoard* board = nullptr;
     std::shared_ptr<ManualClock> clock;
     std::shared_ptr<RecordingFeedback> feedback;
+    std::shared_ptr<ScriptedBoardWorld> boardWorld;
     std::shared_ptr<RecordingAds> ads;
 };
 

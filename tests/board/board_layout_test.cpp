@@ -3,6 +3,7 @@
 
 #include "board/occupant_codes.h"
 #include "board/plot_purchase.h"
+#include "platform/game_pause.h"
 
 namespace quorrel::board_testing {
 namespace {
@@ -58,13 +59,13 @@ TEST_F(BoardLayout, TurretsGlideHomeEvenOnLongFrames) {
 TEST_F(BoardLayout, PausedBoardDoesNothing) {
     int ticks = 0;
     MergerCombat::Factory() = [&ticks](Merger&) { return new CountingCombat(ticks); };
-    bool paused = true;
-    BoardHooks::Get().IsPaused = [&paused] { return paused; };
+    auto* pause = Node::Create("Pause")->AddComponent<GamePause>();
+    pause->PauseRequest(pause);
     Build();
     Spawn(0, 0);
     Frames(30);
     EXPECT_EQ(ticks, 0);
-    paused = false;
+    pause->RemovePauseRequest(pause);
     Frames(30);
     EXPECT_GE(ticks, 29);
 }

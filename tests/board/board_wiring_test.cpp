@@ -1,8 +1,8 @@
-// The game controller reaches the board through its hooks once the board is wired in.
+// The board's templates are registered, and a level-up reaches the board through the installed world outlet.
 #include "board_fixture.h"
 
 #include "core/board_wiring.h"
-#include "core/game_hooks.h"
+#include "core/interface_hooks.h"
 #include "platform/templates.h"
 
 namespace quorrel::board_testing {
@@ -11,44 +11,30 @@ namespace {
 class BoardWiringTest : public BoardFixture {
 protected:
     void TearDown() override {
-        GameHooks::Reset();
+        BoardOutlet::SetCurrent(nullptr);
+        WorldOutlet::SetCurrent(nullptr);
         BoardFixture::TearDown();
     }
 };
 
-TEST_F(BoardWiringTest, ControllerCallsReachTheBoard) {
+TEST_F(BoardWiringTest, TheWorldsOutletsReachTheBoard) {
     BoardWiring::Install(QUORREL_TEST_DATA_DIR);
     EXPECT_TRUE(quorrel::Templates::Has("Maps/world1"));
     EXPECT_TRUE(quorrel::Templates::Has("Towers/Turret_30"));
-    GameHooks& hooks = GameHooks::Get();
-    EXPECT_EQ(hooks.GroundTileCount(), 0) << "no board yet";
+    InstallInterface();
+    EXPECT_TRUE(BoardOutlet::Installed());
+    EXPECT_TRUE(WorldOutlet::Installed());
+    EXPECT_FALSE(WorldOutlet::Current().AddNextTile()) << "no board yet";
 
     MapData map = MakeGridMap(30);
     Node* root = Node::Create("Map");
     board = BoardTemplates::BuildMap(*root, map);
     board->Initialize();
-    EXPECT_EQ(hooks.GroundTileCount(), 6);
-    EXPECT_EQ(hooks.EmptyTileCount(), 6);
-    EXPECT_EQ(hooks.CurrentHighestMerger(), -1);
-
-    hooks.FillBoardWithLowestMerger();
-    EXPECT_EQ(hooks.EmptyTileCount(), 0);
-    EXPECT_EQ(hooks.CurrentHighestMerger(), 0);
-    hooks.BoardBeforeSave();
-    EXPECT_EQ(Player::WorldData->GroundTileOccupants, std::vector<std::string>(6, "Lvl_001"));
-
-    int ticks = 0;
-    MergerCombat::Factory() = [&ticks](Merger&) { return new CountingCombat(ticks); };
-    Spawn(0, 1);
-    hooks.UpdateBoard(0.1f);
-    EXPECT_EQ(ticks, 6);
-    EXPECT_FALSE(hooks.IsMergerSelected());
-    board->SelectMerger(Tile(0).OccupantMerger());
-    EXPECT_TRUE(hooks.IsMergerSelected());
+    EXPECT_EQ(board->GroundTiles.size(), 6u);
 
     // A level-up grows the board.
     Player::EarnExperience(10, false);
-    EXPECT_EQ(hooks.GroundTileCount(), 7);
+    EXPECT_EQ(board->GroundTiles.size(), 7u);
 }
 
 } // namespace

@@ -150,7 +150,7 @@ TEST_F(Boxes, QueuedTurretsLandWhenTilesAreFree) {
                                         "Lvl_002:shop_gems"};
     Player::WorldData->GroundTileOccupants = {"Lvl_001", "", "", "", "", ""};
     Build(6);
-    BoardHooks::Get().TimeSinceLastPlay = [] { return 1.0f; };
+    boardWorld->OnTimeSinceLastPlay = [] { return 1.0f; };
     board->UpdatePassiveBoxEarning(0.1f);
     struct Expect {
         int tile;
@@ -203,7 +203,7 @@ TEST_F(Boxes, BoxTimerEarnsOneBoxPerTenSecondsAndFreezesOnAFullBoard) {
 
 TEST_F(Boxes, TimeAwayEarnsBoxesAtBoardStart) {
     settings().EnableChestTimer = true;
-    BoardHooks::Get().TimeSinceLastPlay = [] { return 35.0f; };
+    boardWorld->OnTimeSinceLastPlay = [] { return 35.0f; };
     Build();
     EXPECT_EQ(BoxCount(), 3);
     EXPECT_FLOAT_EQ(board->CurButtonCooldown, 5);
@@ -211,7 +211,7 @@ TEST_F(Boxes, TimeAwayEarnsBoxesAtBoardStart) {
 
 TEST_F(Boxes, TimerSpawnThatFailsResetsTheTimer) {
     settings().EnableChestTimer = true;
-    BoardHooks::Get().TimeSinceLastPlay = [] { return 35.0f; };
+    boardWorld->OnTimeSinceLastPlay = [] { return 35.0f; };
     Player::WorldData->GroundTileOccupants = {"Lvl_001", "Lvl_001", "Lvl_001", "Lvl_001", "", ""};
     Build();
     EXPECT_EQ(BoxCount(), 2);

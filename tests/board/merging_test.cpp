@@ -4,6 +4,7 @@
 #include "board/new_item_unlocked_screen.h"
 #include "board/trash_can_button.h"
 #include "platform/effects/particle_effect.h"
+#include "progression/level_up_screen.h"
 
 namespace quorrel::board_testing {
 namespace {
@@ -130,7 +131,7 @@ TEST_F(Merging, NewLevelsCelebrateOnlyWhenTheyShouldAndNeverForTheSecondLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "level " << c.level << " highest " << c.highestBefore);
         Player::GlobalData.HighestTurretAnimationSeen = c.animationSeen;
-        BoardHooks::Get().IsPrestigeNonstop = [&c] { return c.nonstop; };
+        boardWorld->OnIsPrestigeNonstop = [&c] { return c.nonstop; };
         VxAnalytics::ClearRecorded();
         Build();
         Spawn(0, c.level);
@@ -150,14 +151,14 @@ TEST_F(Merging, NewLevelsCelebrateOnlyWhenTheyShouldAndNeverForTheSecondLevel) {
 }
 
 TEST_F(Merging, UnlockScreenWaitsForTheLevelUpScreen) {
-    bool levelUpOpen = true;
-    BoardHooks::Get().IsLevelUpScreenOpen = [&levelUpOpen] { return levelUpOpen; };
+    Node* levelUpNode = Node::Create("LevelUp");
+    levelUpNode->AddComponent<LevelUpScreen>()->DoLevelUpAnimation(2, false);
     Build();
     auto& screen = NewItemUnlockedScreen::Get();
     screen.DoUnlockAnimation(Config::Mergers[4]);
     Frames(30);
     EXPECT_FALSE(screen.IsOpen);
-    levelUpOpen = false;
+    Destroy(levelUpNode);
     Frames(2);
     EXPECT_TRUE(screen.IsOpen);
     EXPECT_TRUE(screen.IsForcedOpen);
@@ -255,13 +256,13 @@ TEST_F(Merging, HintPointsAtOnePairUntilTheNextMerge) {
     settings().TimeBeforeShowingMergeHint = 2;
     int shown = 0, hidden = 0;
     Node* finger = nullptr;
-    BoardHooks::Get().ShowPointerDrag = [&](Node* from, Node* to, int repeats, float scale, float alpha) {
+    boardWorld->OnShowPointerDrag = [&](Node* from, Node* to, int repeats, float scale, float alpha) {
         ++shown;
         EXPECT_EQ(repeats, 3);
         finger = Node::Create("Finger");
         return finger;
     };
-    BoardHooks::Get().HidePointer = [&](Node*) { ++hidden; };
+    boardWorld->OnHidePointer = [&](Node*) { ++hidden; };
     Build();
     Spawn(0, 1);
     Spawn(3, 1);

@@ -3,6 +3,7 @@
 #include "combat/area_weapons.h"
 #include "combat/board_weapons.h"
 #include "combat_fixture.h"
+#include "core/interface_hooks.h"
 
 namespace quorrel::testing {
 namespace {
@@ -140,9 +141,9 @@ TEST_F(BoardItemHandlersTest, TheBaseLevelBonusRaisesLowTurretsAndNewOnes) {
     EXPECT_EQ(high->Definition->Index, 5);
     EXPECT_EQ(IncreaseBaseLevelTurretsHandler::Process(0), 2);
     EXPECT_EQ(IncreaseBaseLevelTurretsHandler::Process(8), 9);
-    // The board's lowest-level rule reaches the bonus.
+    // The board's lowest-level rule reaches the bonus through the world's board outlet.
     int before = board->GetLowestPossibleMerger(-1)->Index;
-    BoardItemHandlers::Provide();
+    InstallInterface();
     EXPECT_EQ(board->GetLowestPossibleMerger(-1)->Index, std::min(before + 2, 9));
 }
 

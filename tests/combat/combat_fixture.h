@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "analytics/vx_analytics.h"
-#include "board/board_hooks.h"
 #include "board/board_templates.h"
 #include "board/game_board.h"
 #include "board/ground_tile.h"
@@ -22,10 +21,11 @@
 #include "combat/turret_attack.h"
 #include "config/config.h"
 #include "config/game_settings.h"
-#include "core/game_hooks.h"
 #include "foundation/log_stream.h"
 #include "foundation/random.h"
 #include "foundation/vx_time.h"
+#include "outlets/board_outlet.h"
+#include "outlets/call_trace.h"
 #include "outlets/combat_outlets.h"
 #include "persistence/player_save.h"
 #include "platform/engine.h"

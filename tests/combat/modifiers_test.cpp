@@ -1,7 +1,11 @@
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "outlets/combat_outlets.h"
+#include "outlets/world_outlet.h"
 #include "platform/frame_time.h"
+#include "platform/game_pause.h"
 #include "progression/modifiers.h"
 #include "progression/player_fixture.h"
 #include "progression/stat_processors.h"
@@ -9,17 +13,36 @@
 namespace quorrel {
 namespace {
 
+// The round the stat modifiers read, and the money flights they ask for, as a test sets them.
+class ScriptedRound : public WorldOutlet {
+public:
+    double Reward = 0;
+    int Count = 0;
+    double MonsterReward() override { return Reward; }
+    int EnemyCount() override { return Count; }
+};
+
+class RecordedMoneyFlights : public FeedbackOutlet {
+public:
+    std::vector<double> Amounts;
+    void MoneyEarnedAtBoxButton(double amount) override { Amounts.push_back(amount); }
+};
+
 class ModifiersTest : public testing::PlayerFixture {
 protected:
     void SetUp() override {
         PlayerFixture::SetUp();
-        Modifiers::Hooks() = ModifierHooks{};
+        WorldOutlet::SetCurrent(round);
+        FeedbackOutlet::SetCurrent(flights);
         Player::InitializeWorldData("world1");
     }
     void TearDown() override {
-        Modifiers::Hooks() = ModifierHooks{};
+        WorldOutlet::SetCurrent(nullptr);
+        FeedbackOutlet::SetCurrent(nullptr);
         PlayerFixture::TearDown();
     }
+    std::shared_ptr<ScriptedRound> round = std::make_shared<ScriptedRound>();
+    std::shared_ptr<RecordedMoneyFlights> flights = std::make_shared<RecordedMoneyFlights>();
 
     // Saves the modifiers as they stand and restores them into a new registry after `secondsAway`.
     Modifiers* RestoreAfter(const Modifiers& before, double secondsAway) {
@@ -98,10 +121,9 @@ TEST_F(ModifiersTest, StatsBeyondAttackSpeedAreRefused) {
 }
 
 TEST_F(ModifiersTest, StaticMoneyPaysAtOnceAndStoresNothing) {
-    std::vector<double> animations;
-    Modifiers::Hooks().CalculateMonsterReward = [] { return 10.0; };
-    Modifiers::Hooks().CalculateEnemyCount = [] { return 12; };
-    Modifiers::Hooks().PlayMoneyEarnedAtBoxButton = [&](double amount) { animations.push_back(amount); };
+    const std::vector<double>& animations = flights->Amounts;
+    round->Reward = 10;
+    round->Count = 12;
     Modifiers& modifiers = *Spawn<Modifiers>();
     modifiers.Apply(Stat::MONEY, "double", 60, 2, false);
     modifiers.Apply(Stat::STATIC_MONEY, "wave", 60, 2, false);
@@ -109,7 +131,7 @@ TEST_F(ModifiersTest, StaticMoneyPaysAtOnceAndStoresNothing) {
     EXPECT_FALSE(modifiers.AllMultiplers.contains(Stat::STATIC_MONEY));
     EXPECT_EQ(animations, std::vector<double>{240});
 
-    Modifiers::Hooks().CalculateMonsterReward = [] { return 0.0; };
+    round->Reward = 0;
     modifiers.Apply(Stat::STATIC_MONEY, "wave", 60, 2, false);
     EXPECT_EQ(animations.back(), 1) << "the animation shows at least one coin";
 }
@@ -132,15 +154,15 @@ TEST_F(ModifiersTest, PauseStopsOnlyGameTimeModifiers) {
 }
 
 TEST_F(ModifiersTest, FramesAgeModifiersOnRealTimeEvenAtTimeScaleZero) {
-    bool paused = true;
-    Modifiers::Hooks().IsPaused = [&] { return paused; };
+    auto* pause = Spawn<GamePause>();
+    pause->PauseRequest(pause);
     Modifiers& modifiers = *Spawn<Modifiers>();
     modifiers.Apply(Stat::DAMAGE, "game", 100, 2, true);
     modifiers.Apply(Stat::DAMAGE, "real", 100, 2, false);
     Time::SetTimeScale(0);
     engine.Step(0.5f);
     modifiers.UpdateModifiers(Time::DeltaTime());
-    paused = false;
+    pause->RemovePauseRequest(pause);
     Time::SetTimeScale(0.1f);
     engine.Step(0.5f);
     modifiers.UpdateModifiers(Time::DeltaTime());

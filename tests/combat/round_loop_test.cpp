@@ -191,7 +191,7 @@ TEST_F(KickstartTest, WithoutAReadyAdTheCountKeepsGoingToTheNextPeriod) {
 }
 
 TEST_F(CombatFixture, BotLoopReplaysLostRoundsAndAdvancesWonOnes) {
-    Enemies::AutoplayerEnabled = [] { return true; };
+    Enemies::AutoplayerEnabled = true;
     Build();
     SetRound(3);
     spawner->BeginNextRound();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "board/game_board.h"
+#include "board/ground_tile.h"
 #include "core/game.h"
-#include "core/game_hooks.h"
 #include "core/game_life_cycle.h"
 #include "core_test_support.h"
+#include "outlets/call_trace.h"
 #include "platform/frame_time.h"
 #include "platform/game_pause.h"
 #include "platform/services/notifications.h"
@@ -11,6 +13,7 @@
 #include "progression/modifiers.h"
 #include "progression/player.h"
 #include "sim/idle_earnings.h"
+#include "ui/game_ui.h"
 
 namespace quorrel {
 namespace {
@@ -162,37 +165,44 @@ TEST(Game, GoingToTheBackgroundSchedulesTheReminders) {
 namespace quorrel {
 namespace {
 
+// The chapters the tutorial check started, from the call trace.
+std::vector<std::string> StartedChapters() {
+    std::vector<std::string> started;
+    for (const std::string& call : CallTrace::Sequence())
+        if (call.rfind("Game.UpdateTutorials -> LeadTutorial.Start", 0) == 0)
+            started.push_back(call.substr(call.find("LeadTutorial.")));
+    return started;
+}
+
 TEST(Game, TutorialCheckConsidersOneChapterAtATime) {
-    using Chapter = GameHooks::Chapter;
     struct Case {
         bool heroEnabled;
         int round;
         bool heroDone;
-        std::vector<Chapter> started;
+        std::vector<std::string> started;
     };
     const std::vector<Case> cases = {
         {true, 1, false, {}},
-        {true, 2, false, {Chapter::Hero}},
+        {true, 2, false, {"LeadTutorial.StartHeroTutorial"}},
         // With the hero off the shop chapter is the one considered, and its conditions hold here.
-        {false, 3, false, {Chapter::Shop}},
+        {false, 3, false, {"LeadTutorial.StartShopTutorial"}},
         {false, 2, false, {}},
-        {true, 3, true, {Chapter::Shop}},
+        {true, 3, true, {"LeadTutorial.StartShopTutorial"}},
     };
     for (auto& c : cases) {
         StartedGame game;
-        auto& hooks = GameHooks::Get();
-        std::vector<Chapter> started;
-        hooks.StartTutorial = [&](Chapter chapter) { started.push_back(chapter); };
-        hooks.CurrentHighestMerger = [] { return 99; };
-        hooks.EmptyTileCount = [] { return 5; };
-        hooks.ShopCost = [](int) { return 10.0; };
-        Player::ActiveCurrency().Amount = 1000.0;
+        GameBoard* board = GameBoard::Instance();
+        board->CurrentHighestMerger = 99;
+        for (size_t i = 3; i < board->GroundTiles.size(); ++i)
+            board->GroundTiles[i]->ClearOccupant();
+        Player::ActiveCurrency().Amount = 1e12;
         GameSettings::Instance().HeroEnabled = c.heroEnabled;
         Player::GlobalData.HeroTutorialCompleted = c.heroDone;
         Player::GlobalData.ShopTutorialCompleted = false;
         Player::WorldData->RoundNumber = c.round;
+        CallTrace::StartSequence(1000);
         Game::Instance()->UpdateTutorials();
-        EXPECT_EQ(started, c.started) << "hero " << c.heroEnabled << " round " << c.round;
+        EXPECT_EQ(StartedChapters(), c.started) << "hero " << c.heroEnabled << " round " << c.round;
     }
 }
 
@@ -200,14 +210,13 @@ TEST(Game, RoundThirtyUnlocksTheWorldButtonOnceAndTellsTheBackendOnce) {
     BootedGame game(false);
     ASSERT_TRUE(game.Host->RunStartup(6000));
     LogCapture log;
-    int unlocked = 0;
-    GameHooks::Get().UnlockWorldButton = [&] { ++unlocked; };
     Player::GlobalData.UnlockedWorldButton = false;
     Player::WorldData->RoundNumber = 30;
+    GameUI::Instance()->WorldButtonRoot->SetActive(false);
     for (int i = 0; i < 10; ++i)
         game.Host->Step();
     EXPECT_TRUE(Player::GlobalData.UnlockedWorldButton);
-    EXPECT_GE(unlocked, 1);
+    EXPECT_TRUE(GameUI::Instance()->WorldButtonRoot->ActiveSelf());
     auto entries = log.Entries();
     EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
                             [](auto& e) { return e.Text == "User statistics updated"; }),
@@ -222,43 +231,33 @@ namespace {
 
 TEST(Game, FrameRunsItsStepsInTheFixedOrder) {
     StartedGame game;
-    auto& hooks = GameHooks::Get();
-    std::vector<std::string> order;
-    auto frame = [&](const char* name) { return [&order, name](float) { order.push_back(name); }; };
-    auto call = [&](const char* name) { return [&order, name] { order.push_back(name); }; };
-    hooks.IsMergerSelected = [&] {
-        order.push_back("pause");
-        return false;
-    };
-    hooks.UpdateBoard = frame("board");
-    hooks.UpdateHero = frame("hero");
-    hooks.VisualUpdateMergers = frame("tiles");
-    hooks.UpdateUi = call("hud");
-    // The ad bonus displays are called directly: a timed bonus that has run out by the waves' step is gone by
-    // the autoplayer's.
-    Modifiers* modifiers = Modifiers::Instance();
-    hooks.UpdateEnemies = [&](float) {
-        order.push_back("waves");
-        modifiers->Apply(Stat::DAMAGE, "ad_spent", 10, 2, false);
-        modifiers->AllMultiplers[Stat::DAMAGE]["ad_spent"].CurrentTime = 10;
-    };
-    hooks.Autoplay = [&](float) {
-        if (!modifiers->AllMultiplers[Stat::DAMAGE].contains("ad_spent"))
-            order.push_back("ad bonuses");
-        order.push_back("autoplayer");
-    };
-    hooks.TrackRounds = frame("round tracking");
-    hooks.UpdateWindows = frame("windows");
-    hooks.UpdateEvents = call("events");
-    hooks.CheckEventTutorial = call("tutorials");
     Player::GlobalData.HeroTutorialCompleted = Player::GlobalData.ShopTutorialCompleted =
         Player::GlobalData.DailyRewardsTutorialCompleted = Player::GlobalData.BoostsTutorialCompleted =
             Player::GlobalData.PrestigeTutorialCompleted = Player::GlobalData.PrestigeShopTutorialCompleted =
                 Player::GlobalData.WorldsTutorialCompleted = true;
     GameSettings::Instance().HeroEnabled = true;
+    CallTrace::StartSequence(1000);
     Game::Instance()->GameFrame(0.016f);
-    const std::vector<std::string> expected = {"pause", "board", "hero", "tiles", "hud", "waves", "ad bonuses",
-                                               "autoplayer", "round tracking", "windows", "events", "tutorials"};
+    const std::vector<std::string> expected = {
+        "Game.GameFrame -> GamePause.UpdatePause",
+        "Game.GameFrame -> GameBoard.UpdateGameboard",
+        "Game.GameFrame -> HeroDude.UpdateHeroDude",
+        "Game.GameFrame -> GameBoard.VisualUpdateMergers",
+        "Game.GameFrame -> GameUI.UpdateUI",
+        "Game.GameFrame -> Enemies.UpdateEnemies",
+        "Game.GameFrame -> AdBonusDisplays.UpdateDisplays",
+        "Game.GameFrame -> Autoplayer.Play",
+        "Game.GameFrame -> RoundTracking.Play",
+        "Game.GameFrame -> WindowManager.UpdateWindowManager",
+        "Game.GameFrame -> RewardWindows.Update",
+        "Game.GameFrame -> Modifiers.UpdateModifiers",
+        "Game.GameFrame -> Events.UpdateEvents",
+        "Game.UpdateTutorials -> LeadTutorial.CheckEventTutorial",
+    };
+    std::vector<std::string> order;
+    for (const std::string& call : CallTrace::Sequence())
+        if (call.rfind("Game.", 0) == 0)
+            order.push_back(call);
     EXPECT_EQ(order, expected);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/node.h"
 #include "platform/services/services.h"
 #include "progression/player.h"
+#include "support/scripted_outlets.h"
 
 namespace quorrel {
 namespace {
@@ -294,8 +295,9 @@ TEST_F(PlayerSaveTest, ADamagedDeviceCopyIsKeptAsideAndTheGameGoesOnFromTheLastG
         for (bool withPrevious : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (withPrevious ? ", with a previous copy" : ", alone"));
             SetUp();
-            std::vector<std::string> shown;
-            Player::Hooks().ShowWarningMessage = [&](const std::string& text) { shown.push_back(text); };
+            auto feedback = std::make_shared<testing::RecordedFeedback>();
+            FeedbackOutlet::SetCurrent(feedback);
+            const std::vector<std::string>& shown = feedback->Warnings;
             store->SetInt("LatestSaveLocation", 0);
             store->SetString("EncryptedSave", c.damaged);
             store->SetString("EncryptedSaveDamaged1", "an older damaged copy");
@@ -315,6 +317,7 @@ TEST_F(PlayerSaveTest, ADamagedDeviceCopyIsKeptAsideAndTheGameGoesOnFromTheLastG
             // The next save writes a good copy; the damaged one never becomes the fallback.
             save->SaveAll();
             EXPECT_EQ(store->GetString("EncryptedSavePrevious"), withPrevious ? DeviceCopyOf(previous) : "");
+            FeedbackOutlet::SetCurrent(nullptr);
             TearDown();
         }
     }

@@ -1,8 +1,10 @@
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "progression/level_up_screen.h"
 #include "progression/player_fixture.h"
+#include "support/scripted_outlets.h"
 
 namespace quorrel {
 namespace {
@@ -11,10 +13,17 @@ class ExperienceTest : public testing::PlayerFixture {
 protected:
     void SetUp() override {
         PlayerFixture::SetUp();
-        Player::Hooks().AddNextTile = [this] {
+        world->OnAddNextTile = [this] {
             ++tilesAdded;
             return true;
         };
+        WorldOutlet::SetCurrent(world);
+        FeedbackOutlet::SetCurrent(feedback);
+    }
+    void TearDown() override {
+        WorldOutlet::SetCurrent(nullptr);
+        FeedbackOutlet::SetCurrent(nullptr);
+        PlayerFixture::TearDown();
     }
 
     void StartAt(int level, int experience) {
@@ -24,6 +33,8 @@ protected:
     }
 
     int tilesAdded = 0;
+    std::shared_ptr<testing::ScriptedWorld> world = std::make_shared<testing::ScriptedWorld>();
+    std::shared_ptr<testing::RecordedFeedback> feedback = std::make_shared<testing::RecordedFeedback>();
 };
 
 TEST_F(ExperienceTest, OneLevelPerCallAndTheSurplusCarriesOver) {
@@ -73,7 +84,7 @@ TEST_F(ExperienceTest, LevelUpShowsTheScreenWithTheTileIndicator) {
         settings.PurchasePlots = c.purchasePlots;
         GameSettings::SetInstance(settings);
         tilesAdded = 0;
-        Player::Hooks().AddNextTile = [&] {
+        world->OnAddNextTile = [&] {
             ++tilesAdded;
             return c.tileAdded;
         };
@@ -96,12 +107,11 @@ TEST_F(ExperienceTest, NoScreenWithoutAnimation) {
 
 TEST_F(ExperienceTest, LevelUpScreenWaitsForTheNewTurretScreenThenPlaysItsTimeline) {
     bool turretScreenOpen = true;
-    std::vector<std::string> sounds;
+    const std::vector<std::string>& sounds = feedback->Sounds;
     int shown = 0;
     LevelUpScreen& screen = *Spawn<LevelUpScreen>(3);
-    screen.ScreenHooks.IsNewTurretScreenOpen = [&] { return turretScreenOpen; };
-    screen.ScreenHooks.PlaySound = [&](const std::string& clip) { sounds.push_back(clip); };
-    screen.ScreenHooks.ShowWindow = [&](LevelUpScreen&) { ++shown; };
+    world->OnIsNewTurretScreenOpen = [&] { return turretScreenOpen; };
+    world->OnShowLevelUpWindow = [&](LevelUpScreen&) { ++shown; };
 
     screen.DoLevelUpAnimation(5, true);
     for (int frame = 0; frame < 10; ++frame) {

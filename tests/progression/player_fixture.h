@@ -11,10 +11,13 @@
 #include "config/game_settings.h"
 #include "foundation/log_stream.h"
 #include "foundation/vx_time.h"
+#include "outlets/combat_outlets.h"
+#include "outlets/world_outlet.h"
 #include "persistence/player_save.h"
 #include "platform/engine.h"
 #include "platform/node.h"
 #include "progression/player.h"
+#include "progression/player_store.h"
 
 namespace quorrel::testing {
 
@@ -33,9 +36,26 @@ inline MergerDefinition MakeMerger(const std::string& id, int index) {
     return merger;
 }
 
+// The save store's reads and writes without the compatibility steps, so a test's records load as written.
+class PlainRecordStore : public PlayerStore {
+public:
+    void BeginGlobalData() override { PlayerSave::Current().InitializeGlobalData(); }
+    bool LoadGlobal(PlayerGlobalData& record) override { return SaveGame::DoLoad(PlayerSave::GLOBAL_DATA_KEY, record); }
+    bool LoadWorld(PlayerWorldData& record, const std::string& world) override {
+        return SaveGame::DoLoad(PlayerSave::WORLD_DATA_KEY_BASE, record, world);
+    }
+    void SaveGlobal(const PlayerGlobalData& record) override { SaveGame::DoSave(record, PlayerSave::GLOBAL_DATA_KEY); }
+    void SaveWorld(const PlayerWorldData& record, const std::string& world) override {
+        SaveGame::DoSave(record, PlayerSave::WORLD_DATA_KEY_BASE, world);
+    }
+    void Flush() override { PlayerSave::Current().SaveAll(); }
+};
+
 class PlayerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        saveStore = &PlayerStore::Current();
+        PlayerStore::Install(&plainStore);
         LogStream::Get().SetEcho(false, true);
         clock = std::make_shared<ManualClock>();
         VxTime::SetClock(clock);
@@ -51,6 +71,9 @@ protected:
     }
 
     void TearDown() override {
+        PlayerStore::Install(saveStore);
+        FeedbackOutlet::SetCurrent(nullptr);
+        WorldOutlet::SetCurrent(nullptr);
         Player::Reset();
         VxTime::SetClock(nullptr);
         PlayerSave::SetCurrent(nullptr);
@@ -64,6 +87,8 @@ protected:
     Engine engine;
     std::shared_ptr<ManualClock> clock;
     std::shared_ptr<PlayerSave> save;
+    PlainRecordStore plainStore;
+    PlayerStore* saveStore = nullptr;
 };
 
 } // namespace quorrel::testing

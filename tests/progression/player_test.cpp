@@ -1,11 +1,14 @@
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "progression/modifiers.h"
 #include "progression/player_fixture.h"
+#include "progression/player_store.h"
 #include "progression/record_ranges.h"
+#include "support/scripted_outlets.h"
 
 namespace quorrel {
 namespace {
@@ -120,10 +123,10 @@ TEST_F(PlayerTest, EarnMoneyPassesThroughTheMoneyStat) {
 }
 
 TEST_F(PlayerTest, GemOperations) {
-    std::vector<std::string> warnings;
-    std::vector<int> animations;
-    Player::Hooks().ShowWarningMessage = [&](const std::string& text) { warnings.push_back(text); };
-    Player::Hooks().PlayGemAnimation = [&](int amount) { animations.push_back(amount); };
+    auto feedback = std::make_shared<testing::RecordedFeedback>();
+    FeedbackOutlet::SetCurrent(feedback);
+    const std::vector<std::string>& warnings = feedback->Warnings;
+    const std::vector<int>& animations = feedback->Gems;
     EXPECT_EQ(Player::GlobalData.GemCount, 40);
 
     LogCapture capture;
@@ -226,19 +229,35 @@ TEST_F(PlayerTest, GlobalInitialisationSetsFirstLoginAndTestGroup) {
     }
 }
 
-TEST_F(PlayerTest, UpgradeHooksRunAfterLoading) {
-    std::vector<std::string> upgraded;
-    Player::Hooks().UpgradeGlobalData = [&](PlayerGlobalData& data) {
-        upgraded.push_back("global");
-        data.UnlockedWorlds.push_back("world1");
-    };
-    Player::Hooks().UpgradeWorldData = [&](PlayerWorldData&, const std::string& world) { upgraded.push_back(world); };
+// Every record Player loads comes through the installed store (which also brings old saves up to date).
+class RecordingStore : public PlayerStore {
+public:
+    std::vector<std::string> Loaded;
+    void BeginGlobalData() override {}
+    bool LoadGlobal(PlayerGlobalData& record) override {
+        Loaded.push_back("global");
+        record.UnlockedWorlds.push_back("world1");
+        return true;
+    }
+    bool LoadWorld(PlayerWorldData&, const std::string& world) override {
+        Loaded.push_back(world);
+        return true;
+    }
+    void SaveGlobal(const PlayerGlobalData&) override {}
+    void SaveWorld(const PlayerWorldData&, const std::string&) override {}
+    void Flush() override {}
+};
+
+TEST_F(PlayerTest, EveryLoadedRecordComesThroughTheStore) {
+    RecordingStore store;
+    PlayerStore::Install(&store);
     Player::InitializeGlobalData();
     Player::LoadWorldData();
     Player::InitializeWorldData("world2");
-    EXPECT_EQ(upgraded, (std::vector<std::string>{"global", "world1", "world2"}));
+    PlayerStore::Install(&plainStore);
+    EXPECT_EQ(store.Loaded, (std::vector<std::string>{"global", "world1", "world2"}));
     EXPECT_EQ(Player::CreateWorldData("world2", false)->Version, 0);
-    EXPECT_EQ(upgraded.size(), 3u) << "a record made without loading is not upgraded";
+    EXPECT_EQ(store.Loaded.size(), 3u) << "a record made without loading is not read";
 }
 
 TEST_F(PlayerTest, AFreshStartHasTheNewPlayerState) {

@@ -13,17 +13,18 @@
 #include "board/ground_tile.h"
 #include "board/merger.h"
 #include "board/merger_box.h"
-#include "combat/turret_shop.h"
 #include "combat/enemies.h"
-#include "progression/modifiers.h"
 #include "combat/supercharge.h"
+#include "combat/turret_shop.h"
 #include "config/config.h"
 #include "config/game_settings.h"
 #include "core/game_host.h"
 #include "foundation/log_stream.h"
+#include "outlets/combat_outlets.h"
 #include "platform/frame_time.h"
 #include "platform/game_pause.h"
 #include "platform/services/services.h"
+#include "progression/modifiers.h"
 #include "progression/player.h"
 #include "sim/test_player.h"
 #include "ui/reward_windows.h"
@@ -193,8 +194,24 @@ TEST(AdsInWorldOne, EveryAdGatedFeaturePaysWhenTheAdRewards) {
     world.Seconds(61);
     // Its own charge is over; a prompt the game offered since may have charged it again.
     EXPECT_FALSE(charged && charged->Supercharged && charged->SuperchargeTimeEnd <= chargeEnd);
-    world.Until([] { return Modifiers::Instance()->GetTimeRemaining(Stat::DAMAGE, "kickstart") <= 0; }, 60 * 700);
-    world.Seconds(1);
+    // Game-time bonuses stand still while an offer window pauses the game, so the offers that come up meanwhile
+    // are declined.
+    auto declineOffers = [] {
+        if (AdOutlet::Current().BonusWindowOpen())
+            AdOutlet::Current().DeclineBonusWindow();
+    };
+    world.Until(
+        [&] {
+            declineOffers();
+            return Modifiers::Instance()->GetTimeRemaining(Stat::DAMAGE, "kickstart") <= 0;
+        },
+        60 * 700);
+    world.Until(
+        [&] {
+            declineOffers();
+            return false;
+        },
+        60);
     EXPECT_FALSE(Modifiers::Instance()->AllMultiplers[Stat::DAMAGE].contains("kickstart"));
     EXPECT_DOUBLE_EQ(Damage(), before);
     // Closing the shop every ShopTimesToOpenBetweenAds times shows an interstitial, once the cool-down after

@@ -20,6 +20,7 @@
 #include "foundation/log_stream.h"
 #include "foundation/random.h"
 #include "foundation/vx_time.h"
+#include "outlets/world_outlet.h"
 #include "persistence/player_save.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -35,6 +36,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_hooks.h"
 #include "progression/player.h"
+#include "support/scripted_outlets.h"
 
 namespace quorrel::testing {
 namespace {
@@ -94,6 +96,7 @@ protected:
         Player::Reset();
         VxTime::SetClock(nullptr);
         PlayerSave::SetCurrent(nullptr);
+        WorldOutlet::SetCurrent(nullptr);
         TweenManager::Get().Clear();
         EventSystem::Get().Reset();
         BoardTemplates::ClearMapHooks();
@@ -121,7 +124,9 @@ protected:
     void EnterWorld() {
         ASSERT_NE(SceneManager::LoadSceneAdditive("Main"), nullptr);
         board = GameBoard::Instance();
-        Player::Hooks().AddNextTile = [] { return GameBoard::Instance()->AddNextTile(true); };
+        auto world = std::make_shared<testing::ScriptedWorld>();
+        world->OnAddNextTile = [] { return GameBoard::Instance()->AddNextTile(true); };
+        WorldOutlet::SetCurrent(world);
         board->Initialize();
         boxButton->Initialize();
         Frames(2);

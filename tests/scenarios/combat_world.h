@@ -10,7 +10,6 @@
 
 #include "../support/process_reset.h"
 #include "analytics/vx_analytics.h"
-#include "board/board_hooks.h"
 #include "board/board_templates.h"
 #include "board/game_board.h"
 #include "board/ground_tile.h"
@@ -23,10 +22,11 @@
 #include "config/config.h"
 #include "config/game_settings.h"
 #include "config/game_settings_loader.h"
-#include "core/game_hooks.h"
 #include "foundation/log_stream.h"
 #include "foundation/random.h"
 #include "foundation/vx_time.h"
+#include "outlets/board_outlet.h"
+#include "outlets/call_trace.h"
 #include "outlets/combat_outlets.h"
 #include "persistence/player_save.h"
 #include "platform/engine.h"
@@ -100,14 +100,14 @@ public:
         Player::InitializeWorldData(worldId);
         Player::WorldId = worldId;
 
-        BoardHooks::Reset();
+        BoardOutlet::SetCurrent(nullptr);
         VxAnalytics::ClearRecorded();
         TweenManager::Get().Clear();
         InstallTweenHook(engine);
         BoardTemplates::ClearMapHooks();
         BoardTemplates::Register(dataDir, {worldId});
         CombatSetup::Install();
-        Enemies::AutoplayerEnabled = nullptr;
+        Enemies::AutoplayerEnabled = false;
         Time::SetTimeScale(1);
         Time::SetTargetFrameRate(60);
         Input::Reset();

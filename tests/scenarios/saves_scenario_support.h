@@ -74,7 +74,6 @@ public:
         host = std::make_unique<GameHost>(options);
         host->Boot();
         // The host resets the player model at boot; the version steps go in after that.
-        InstallSaveUpgrades();
         std::string error;
         const bool started = host->RunStartup(60 * 120, &error);
         EXPECT_TRUE(started) << error;

@@ -50,7 +50,7 @@ protected:
     // The world with its shop, round tracker and a switched-on autoplayer acting every `delay` seconds.
     void Start(float delay = 1, bool botLoop = false) {
         if (botLoop)
-            Enemies::AutoplayerEnabled = [] { return true; };
+            Enemies::AutoplayerEnabled = true;
         Autoplayer::SceneData = AutoplayerSettings{true, delay, false, 0.5f};
         Build(!botLoop);
         shop = Node::Create("Shop")->AddComponent<TurretShop>();

@@ -87,11 +87,10 @@ TEST_F(FeedbackTest, AMessageWaitsForARewardedAdToClose) {
     };
     auto ads = std::make_shared<ShowingAds>();
     AdOutlet::SetCurrent(ads);
-    bool& showing = ads->Showing;
     popup->ShowMessage("later");
     Seconds(1);
     EXPECT_TRUE(popup->ActiveMessages.empty());
-    showing = false;
+    ads->Showing = false;
     Frames(2);
     EXPECT_EQ(popup->ActiveMessages.size(), 1u);
 }

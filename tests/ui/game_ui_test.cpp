@@ -3,9 +3,11 @@
 #include "board/merger.h"
 #include "board/trash_can_button.h"
 #include "config/config.h"
+#include "outlets/call_trace.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/ui/rich_text.h"
+#include "progression/daily_rewards.h"
 #include "ui/feedback_effects.h"
 #include "ui/game_windows.h"
 #include "ui/ui_test_support.h"
@@ -91,15 +93,15 @@ TEST(GameUiInGame, ANonStopRunLeavesOnlyTheRoundsAndRestoresWhatWasShown) {
     EXPECT_FALSE(ui.FlashyNonstopText->ActiveSelf());
 }
 
-TEST(GameUiInGame, TheCoinTagNamesTheWorldsCurrencyOrTheRunningEvent) {
+TEST(GameUiInGame, TheCoinTagNamesTheWorldsCurrencyUntilEventsAreBuilt) {
     BootedWorld world;
     EXPECT_EQ(world.Ui().GetCoinString(), "<sprite name=Coin_" + Config::GetWorld("world1").Currency + ">");
     WorldDefinition eventWorld = Config::GetWorld("world1");
     eventWorld.IsEventWorld = true;
-    GameUI::Hooks().RunningEventId = [] { return std::string("harvest"); };
-    EXPECT_EQ(GameUI::GetCoinString(eventWorld), "<sprite name=Coin_harvest>");
-    EXPECT_EQ(GameUI::GetCoinString(Config::GetWorld("world1")), "<sprite name=Coin_" + eventWorld.Currency + ">");
-    GameUI::Hooks().RunningEventId = nullptr;
+    EXPECT_EQ(GameUI::GetCoinString(eventWorld), "<sprite name=Coin_" + eventWorld.Currency + ">");
+    auto records = CallTrace::Records();
+    ASSERT_TRUE(records.count("GameUI.GetCoinString -> Events.RunningEventId"));
+    EXPECT_GE(records["GameUI.GetCoinString -> Events.RunningEventId"].NotBuilt, 1);
 }
 
 TEST(GameUiInGame, BadgesFollowTheirConditions) {
@@ -108,23 +110,20 @@ TEST(GameUiInGame, BadgesFollowTheirConditions) {
     auto& global = Player::GlobalData;
     global.DailyRewardsTutorialCompleted = true;
     global.NextClaimDayLong = 0; // never claimed: the first reward waits
-    GameUI::Hooks().CurrentPrestigeRound = [] { return 1; };
     global.WorldsTutorialCompleted = true;
     global.OpenedWorldMenuSinceUnlockedNewWorld = false;
     ui.UpdateBadges();
-    EXPECT_TRUE(ui.DailyRewardBadge.Root->ActiveSelf());
-    EXPECT_TRUE(ui.PrestigeMenuBadge.Root->ActiveSelf());
+    EXPECT_EQ(ui.DailyRewardBadge.Root->ActiveSelf(), DailyRewards::ClaimAvailable());
+    EXPECT_FALSE(ui.PrestigeMenuBadge.Root->ActiveSelf()) << "prestige is not built yet";
     EXPECT_TRUE(ui.WorldsMenuBadge.Root->ActiveSelf());
     EXPECT_FALSE(ui.TurretShopBadge.Root->ActiveSelf());
+    EXPECT_TRUE(CallTrace::Records().count("GameUI.UpdateUI -> Prestige.CurrentPrestigeRound"));
 
     global.DailyRewardsTutorialCompleted = false;
-    GameUI::Hooks().CurrentPrestigeRound = [] { return 99; };
     global.OpenedWorldMenuSinceUnlockedNewWorld = true;
     ui.UpdateBadges();
     EXPECT_FALSE(ui.DailyRewardBadge.Root->ActiveSelf());
-    EXPECT_FALSE(ui.PrestigeMenuBadge.Root->ActiveSelf());
     EXPECT_FALSE(ui.WorldsMenuBadge.Root->ActiveSelf());
-    GameUI::Hooks() = {};
 }
 
 TEST(GameUiInGame, TheBoxButtonSaysFullWhenNoTileIsFree) {

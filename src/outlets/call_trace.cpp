@@ -1,0 +1,80 @@
+#include "outlets/call_trace.h"
+
+#include <algorithm>
+
+#include "foundation/vx.h"
+
+namespace quorrel {
+
+namespace {
+
+struct TraceState {
+    std::map<std::string, CallTrace::Record> records;
+    std::vector<std::string> firstRuns;
+    std::vector<std::string> sequence;
+    size_t sequenceLimit = 0;
+};
+
+TraceState& State() {
+    static TraceState state;
+    return state;
+}
+
+CallTrace::Record& Touch(const std::string& call) {
+    TraceState& state = State();
+    auto [it, added] = state.records.try_emplace(call);
+    if (added)
+        state.firstRuns.push_back(call);
+    if (state.sequence.size() < state.sequenceLimit)
+        state.sequence.push_back(call);
+    return it->second;
+}
+
+} // namespace
+
+void CallTrace::Reached(const std::string& call, const std::string& supplier) {
+    Record& record = Touch(call);
+    record.Supplier = supplier;
+    ++record.Reached;
+}
+
+void CallTrace::Missing(const std::string& call, const std::string& supplier) {
+    Record& record = Touch(call);
+    record.Supplier = supplier;
+    if (record.Missing++ == 0)
+        Vx::LogError("% has no supplier in this world: % is missing", call, supplier);
+}
+
+void CallTrace::NotBuilt(const std::string& call) {
+    Record& record = Touch(call);
+    if (record.NotBuilt++ == 0 && !IsNotBuiltYet(call))
+        Vx::LogError("% is skipped but is not on the not-built-yet list", call);
+}
+
+const std::map<std::string, CallTrace::Record>& CallTrace::Records() {
+    return State().records;
+}
+
+const std::vector<std::string>& CallTrace::FirstRuns() {
+    return State().firstRuns;
+}
+
+void CallTrace::StartSequence(size_t limit) {
+    State().sequence.clear();
+    State().sequenceLimit = limit;
+}
+
+const std::vector<std::string>& CallTrace::Sequence() {
+    return State().sequence;
+}
+
+void CallTrace::Reset() {
+    State() = TraceState{};
+}
+
+bool IsNotBuiltYet(const std::string& call) {
+    const std::vector<std::string>& list = NotBuiltYet();
+    return std::find(list.begin(), list.end(), call) != list.end();
+}
+
+} // namespace quorrel
