@@ -343,6 +343,25 @@ void WelcomeBackWindow::PressDouble() {
     AdOutlet::Current().ShowRewardedAd(std::move(request));
 }
 
+void WelcomeBackWindow::OnDestroy() {
+    if (!IsOpen || (GoldEarned <= 0 && GemsEarned <= 0 && RoundsWon <= 0))
+        return;
+    // The world's objects are going with it: pay into the records only, without sprays or the round restart.
+    Vx::Log("Dealing Idle Earnings");
+    Simulator::Reset();
+    if (GoldEarned > 0)
+        Player::EarnRawMoney(GoldEarned, "idle_earnings");
+    if (GemsEarned > 0)
+        Player::EarnGems(GemsEarned, false, "idle-earnings", "");
+    PlayerWorldData& world = *Player::WorldData;
+    world.RoundNumber = int(world.RoundNumber) + RoundsWon;
+    if (world.RoundNumber > world.HighestRoundAchieved)
+        world.HighestRoundAchieved = int(world.RoundNumber);
+    GoldEarned = 0;
+    GemsEarned = 0;
+    RoundsWon = 0;
+}
+
 void WelcomeBackWindow::PressGems() {
     if (Player::TrySpendGems(GameSettings::Instance().SkipAdGemCost, "IdleEarnings", ""))
         GoldEarned *= 2;
@@ -379,7 +398,11 @@ void WelcomeBackWindow::DealEarnings() {
                 world.HighestRoundAchieved = int(world.RoundNumber);
             spawner->BeginNextRound();
         } else {
-            Vx::LogError("No wave spawner in the world; % rounds won away are lost", RoundsWon);
+            // The world is being left: the rounds still count, without a round to restart.
+            PlayerWorldData& world = *Player::WorldData;
+            world.RoundNumber = int(world.RoundNumber) + RoundsWon;
+            if (world.RoundNumber > world.HighestRoundAchieved)
+                world.HighestRoundAchieved = int(world.RoundNumber);
         }
     }
     GoldEarned = 0;

@@ -108,6 +108,8 @@ public:
     void PressGems();
     // Pays what the window shows; runs when it hides.
     void DealEarnings();
+    // A world left while the window is open (a world switch) still pays what it showed.
+    void OnDestroy() override;
 
 private:
     bool listening = false;

@@ -120,6 +120,19 @@ TEST(TimeAwayInGame, TheWelcomeBackWindowPaysTheRoundsWonAwayWhenClosed) {
     EXPECT_FALSE(Player::WorldData->SimulatorState.has_value());
 }
 
+TEST(TimeAwayInGame, LeavingTheWorldWithTheWelcomeBackWindowOpenStillPaysIt) {
+    AwayWorld away;
+    const double before = AwayWorld::Money();
+    away.Leave(3 * 3600);
+    auto* window = away.Window<WelcomeBackWindow>();
+    ASSERT_TRUE(window->IsOpen);
+    const double gold = window->GoldEarned;
+    const int rounds = window->RoundsWon;
+    away.world.Enter("world1");
+    EXPECT_NEAR(AwayWorld::Money(), before + gold, 1e-6 * gold);
+    EXPECT_EQ(int(Player::WorldData->RoundNumber), 11 + rounds);
+}
+
 TEST(TimeAwayInGame, AWatchedAdDoublesTheWelcomeBackMoneyAndADeclinedOnePaysItOnce) {
     for (bool watch : {true, false}) {
         AwayWorld away;
