@@ -17,7 +17,6 @@ const std::vector<std::string>& NotBuiltYet() {
         "GameUI.UpdateUI -> Prestige.CurrentPrestigeRound",
         "GameUI.GetCoinString -> Events.RunningEventId",
         "GameBoard.AddNextPurchasable -> LeadTutorial.StartedPlotPurchaseTutorial",
-        "LeadTutorial.StartHeroTutorial -> LeadTutorial.HeroTutorialScript",
         "LeadTutorial.StartShopTutorial -> LeadTutorial.ShopTutorialScript",
         "LeadTutorial.StartDailyRewardsTutorial -> LeadTutorial.DailyRewardsTutorialScript",
         "LeadTutorial.StartBoostsTutorial -> LeadTutorial.BoostsTutorialScript",

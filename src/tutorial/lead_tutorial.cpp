@@ -73,14 +73,6 @@ void LeadTutorial::UnlockButton(Node* go) {
     LockedButtons.erase(it);
 }
 
-void LeadTutorial::StartHeroTutorial() {
-    // not built yet: the chapter's dialog and tap script; the hero is shown and the chapter completed.
-    CallTrace::NotBuilt("LeadTutorial.StartHeroTutorial -> LeadTutorial.HeroTutorialScript");
-    if (HeroDude* hero = HeroDude::TryInstance())
-        hero->GetNode()->SetActive(true);
-    Player::GlobalData.HeroTutorialCompleted = true;
-}
-
 void LeadTutorial::StartShopTutorial() {
     // not built yet: the chapter's dialog and pointer script; the shop button is opened and the chapter completed.
     CallTrace::NotBuilt("LeadTutorial.StartShopTutorial -> LeadTutorial.ShopTutorialScript");

@@ -34,8 +34,12 @@ public:
     void UnlockButton(Node* go);
     static void LogTutorialEvent(const std::string& step, const std::string& status);
 
-    // The hero chapter: the hero, hidden since the opening, comes out, and the chapter counts as seen.
+    // The hero chapter: the hero comes out, and four attack taps finish it. It runs at most once per world scene
+    // however often it is asked for, and sets its completion flag only on its last step.
+    bool StartedHeroTutorial = false;
     void StartHeroTutorial();
+    // A tap that attacks: a pointer press that does not begin on the chest button.
+    static bool IsAttackTap();
     // The shop chapter: the shop button opens, and the chapter counts as seen.
     void StartShopTutorial();
     // The daily rewards chapter: the daily rewards button opens, and the chapter counts as seen.
@@ -56,7 +60,9 @@ private:
     Routine TeachChest(std::string line);
     WeakRef<Node> PointAt(Node* target);
     void StopPointing(const WeakRef<Node>& pointer);
+    Routine HeroTutorial();
     RoutineHandle opening;
+    RoutineHandle feature;
 };
 
 } // namespace quorrel
