@@ -1,8 +1,8 @@
 #include <cstdio>
 
+#include "board/map_data.h"
 #include "commands.h"
 #include "config/data_check.h"
-#include "board/map_data.h"
 #include "config/data_files.h"
 #include "foundation/log_stream.h"
 

@@ -12,11 +12,11 @@
 
 #include "core/game_host.h"
 #include "core/loading_overlay.h"
-#include "platform/services/service_fault.h"
 #include "foundation/log_stream.h"
 #include "platform/engine.h"
 #include "platform/frame_time.h"
 #include "platform/sdl/sdl_frontend.h"
+#include "platform/services/service_fault.h"
 
 namespace {
 

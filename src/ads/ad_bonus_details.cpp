@@ -8,8 +8,8 @@
 #include "combat/enemies.h"
 #include "config/config.h"
 #include "config/game_settings.h"
-#include "platform/game_pause.h"
 #include "foundation/vx.h"
+#include "platform/game_pause.h"
 #include "progression/player.h"
 
 namespace quorrel {
@@ -155,8 +155,7 @@ void AdBonusDetails::PressGem() {
     if (onGemSkip) {
         auto skip = onGemSkip;
         if (!skip()) {
-            FeedbackOutlet::Current().ShowMessage(FeedbackOutlet::MessageLevel::WARNING,
-                                                  "You don't have enough Gems");
+            FeedbackOutlet::Current().ShowMessage(FeedbackOutlet::MessageLevel::WARNING, "You don't have enough Gems");
             return;
         }
     }

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "progression/modifiers.h"
 #include "config/config.h"
 #include "foundation/vx_time.h"
+#include "progression/modifiers.h"
 
 namespace quorrel {
 

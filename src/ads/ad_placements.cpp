@@ -5,13 +5,13 @@
 #include "ads/ad_counters.h"
 #include "analytics/analytics_catalogue.h"
 #include "analytics/vx_analytics.h"
-#include "outlets/combat_outlets.h"
 #include "config/game_settings.h"
-#include "platform/game_pause.h"
 #include "foundation/text_form.h"
 #include "foundation/vx.h"
+#include "outlets/combat_outlets.h"
 #include "platform/app.h"
 #include "platform/frame_time.h"
+#include "platform/game_pause.h"
 #include "platform/routine.h"
 #include "platform/screen.h"
 #include "platform/services/services.h"
@@ -138,9 +138,8 @@ void VxBanner::Initialize() {
     Vx::Log("DPI: %", Screen::Dpi());
     Vx::Log("DPToPixels(90): %", DPToPixels(90));
     Vx::Log("PointsToPixels(90): %", PointsToPixels(90));
-    Vx::Log("SafeArea: %", "(x:" + ToText(safe.X) + ", y:" + ToText(safe.Y) +
-                               ", width:" + ToText(safe.Width) + ", height:" + ToText(safe.Height) +
-                               ")");
+    Vx::Log("SafeArea: %", "(x:" + ToText(safe.X) + ", y:" + ToText(safe.Y) + ", width:" + ToText(safe.Width) +
+                               ", height:" + ToText(safe.Height) + ")");
     if (Player::GlobalData.AdsRemoved) {
         AdIsShowing = false;
         return;

@@ -91,8 +91,8 @@ void RandomAdBonusButtons::ShowNewCrate() {
         return;
     }
     const GameSettings& settings = GameSettings::Instance();
-    bool free =
-        VxRandom::Game().Value() < settings.FreeRewardChance && rewardsSinceLastFree >= settings.MinRewardsBetweenFreeReward;
+    bool free = VxRandom::Game().Value() < settings.FreeRewardChance &&
+                rewardsSinceLastFree >= settings.MinRewardsBetweenFreeReward;
     IsCurrentRewardFree = free;
     rewardsSinceLastFree = free ? 0 : rewardsSinceLastFree + 1;
     CurRouteTarget = 1;

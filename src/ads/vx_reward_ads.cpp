@@ -4,10 +4,10 @@
 #include "ads/ad_placements.h"
 #include "analytics/analytics_catalogue.h"
 #include "analytics/vx_analytics.h"
-#include "platform/game_pause.h"
 #include "foundation/vx.h"
 #include "platform/app.h"
 #include "platform/frame_time.h"
+#include "platform/game_pause.h"
 #include "platform/services/services.h"
 
 namespace quorrel {

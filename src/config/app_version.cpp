@@ -2,6 +2,8 @@
 
 namespace quorrel {
 
-const char* AppVersion() { return QUORREL_VERSION; }
+const char* AppVersion() {
+    return QUORREL_VERSION;
+}
 
 } // namespace quorrel

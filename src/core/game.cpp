@@ -76,8 +76,8 @@ void Game::Initialize(const std::string& world, bool isStartup) {
 
     CurrentWorld = &Config::GetWorld(world);
 
-    bool firstVisit = std::find(global.WorldsVisitted.begin(), global.WorldsVisitted.end(), world) ==
-                      global.WorldsVisitted.end();
+    bool firstVisit =
+        std::find(global.WorldsVisitted.begin(), global.WorldsVisitted.end(), world) == global.WorldsVisitted.end();
     if (firstVisit)
         global.WorldsVisitted.push_back(world);
 

@@ -30,7 +30,9 @@ void GameAnimations::Initialize() {
     pool->PreparePool(Puff, PreparedCount);
 }
 
-void GameAnimations::DoExplosion(Vector3 position) { DoPuff(position, Vector3::One()); }
+void GameAnimations::DoExplosion(Vector3 position) {
+    DoPuff(position, Vector3::One());
+}
 
 void GameAnimations::DoExplosion(Vector3 position, Vector3 scale) {
     ObjectPool* pool = ObjectPool::Instance();
@@ -43,7 +45,9 @@ void GameAnimations::DoExplosion(Vector3 position, Vector3 scale) {
     effect->SetActive(true);
 }
 
-void GameAnimations::DoPuff(Vector3 position) { DoPuff(position, Vector3::One()); }
+void GameAnimations::DoPuff(Vector3 position) {
+    DoPuff(position, Vector3::One());
+}
 
 void GameAnimations::DoPuff(Vector3 position, Vector3 scale) {
     ObjectPool* pool = ObjectPool::Instance();

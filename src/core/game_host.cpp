@@ -161,7 +161,8 @@ void GameHost::Boot() {
     booted = true;
     fs::create_directories(options.SaveDir);
     if (options.SimulatedClock) {
-        clock = std::make_shared<ManualClock>(options.StartTime > 0 ? options.StartTime : SystemClock().UtcSecondsNow());
+        clock =
+            std::make_shared<ManualClock>(options.StartTime > 0 ? options.StartTime : SystemClock().UtcSecondsNow());
         VxTime::SetClock(clock);
     }
     VxRandom::Game().Seed(options.Seed);
@@ -228,7 +229,9 @@ void GameHost::Boot() {
     SceneManager::LoadSceneAdditive(StartupSceneName);
 }
 
-void GameHost::Step() { Step(1.0f / float(Time::TargetFrameRate())); }
+void GameHost::Step() {
+    Step(1.0f / float(Time::TargetFrameRate()));
+}
 
 void GameHost::Step(float unscaledDt) {
     if (clock)
@@ -277,9 +280,13 @@ void GameHost::Quit() {
     KeyValueStore::Current().Flush();
 }
 
-Engine& GameHost::GetEngine() { return *engine; }
+Engine& GameHost::GetEngine() {
+    return *engine;
+}
 
-GameLifeCycle* GameHost::LifeCycle() const { return GameLifeCycle::TryInstance(); }
+GameLifeCycle* GameHost::LifeCycle() const {
+    return GameLifeCycle::TryInstance();
+}
 
 nlohmann::json GameHost::Status() const {
     nlohmann::json status;

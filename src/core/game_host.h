@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "config/game_settings.h"
-#include "sim/autoplayer.h"
 #include "platform/services/local_ads.h"
+#include "sim/autoplayer.h"
 
 namespace quorrel {
 
@@ -21,8 +21,8 @@ class ManualClock;
 class HttpBackend;
 
 struct GameOptions {
-    std::string DataDir;  // packaged content; empty: the build's data folder
-    std::string SaveDir;  // the device's stores and the local backend; empty: ./saves
+    std::string DataDir;     // packaged content; empty: the build's data folder
+    std::string SaveDir;     // the device's stores and the local backend; empty: ./saves
     std::string BackendFile; // a local backend file shared with another save folder (a second device)
     // The online backend over HTTP at this address instead of the embedded one (see ResolveBackendUrl).
     std::string BackendUrl;

@@ -66,16 +66,16 @@ void GameLifeCycle::Start() {
     VersionText = std::string("Version: ") + AppVersion();
     SceneManager::DontDestroyOnLoad(GetNode());
 
-    Services::Backend().SetTimingListener([](const std::string& endpoint, double startUtc, double workerMs,
-                                             double mainThreadMs) {
-        char text[512];
-        std::snprintf(text, sizeof text,
-                      "=== PlayFab Timing Event: {\nEndPoint: %s\nStartingTime: %s\nWorkerMs: %.0f\nMainThreadMs: "
-                      "%.0f\nNow: %s\n}",
-                      endpoint.c_str(), UtcText(startUtc).c_str(), workerMs, mainThreadMs,
-                      UtcText(VxTime::GetTime()).c_str());
-        LogStream::Get().Write(LogLevel::Info, text);
-    });
+    Services::Backend().SetTimingListener(
+        [](const std::string& endpoint, double startUtc, double workerMs, double mainThreadMs) {
+            char text[512];
+            std::snprintf(text, sizeof text,
+                          "=== PlayFab Timing Event: {\nEndPoint: %s\nStartingTime: %s\nWorkerMs: %.0f\nMainThreadMs: "
+                          "%.0f\nNow: %s\n}",
+                          endpoint.c_str(), UtcText(startUtc).c_str(), workerMs, mainThreadMs,
+                          UtcText(VxTime::GetTime()).c_str());
+            LogStream::Get().Write(LogLevel::Info, text);
+        });
 
     Loading("Loading...");
     if (auto* sdks = SdkInit::Instance())
@@ -113,8 +113,9 @@ Routine GameLifeCycle::GameInit() {
     PlayFabIdText = "User ID: " + login->CachedPlayFabID;
 
     auto& notifications = Services::Notifications();
-    notifications.OnNotificationClicked.Subscribe(
-        [](int id) { VxAnalytics::LogEvent("clicked-notification", {{"id", std::to_string(id)}}); });
+    notifications.OnNotificationClicked.Subscribe([](int id) {
+        VxAnalytics::LogEvent("clicked-notification", {{"id", std::to_string(id)}});
+    });
     if (login->IsLoggedIn) {
         notifications.OnPushRegistrationId.Subscribe(
             [](const std::string& token) { RegisterForPush(Services::Backend(), PlatformName(), token); });
@@ -129,8 +130,8 @@ Routine GameLifeCycle::GameInit() {
         FatalError = e.what();
     }
     if (FatalError.empty()) {
-        loader->Initialize(Services::Backend(), KeyValueStore::Current(), login->IsLoggedIn,
-                           login->CloudScriptVersion, PlatformName(), AppVersion());
+        loader->Initialize(Services::Backend(), KeyValueStore::Current(), login->IsLoggedIn, login->CloudScriptVersion,
+                           PlatformName(), AppVersion());
         co_await WaitUntil{[loader] {
             loader->CheckAnswerTimeout(Time::RealtimeSinceStartup());
             return loader->LoadedGameSettings || loader->FailedToLoad;
@@ -242,11 +243,11 @@ Routine GameLifeCycle::SwitchRoutine(std::string world, bool isStartup) {
 
 void GameLifeCycle::FadeOverlay(float to) {
     fade.Kill();
-    fade = Tweens::To([this] { return LoadingGroup.Alpha; }, [this](float a) { LoadingGroup.Alpha = a; }, to,
-                      FadeSeconds)
-               .SetTarget(&LoadingGroup)
-               // Real time: a switch asked for from an open window (the world map) runs while the game is paused.
-               .SetUpdate(true);
+    fade =
+        Tweens::To([this] { return LoadingGroup.Alpha; }, [this](float a) { LoadingGroup.Alpha = a; }, to, FadeSeconds)
+            .SetTarget(&LoadingGroup)
+            // Real time: a switch asked for from an open window (the world map) runs while the game is paused.
+            .SetUpdate(true);
 }
 
 Routine GameLifeCycle::WaitForTrue(std::function<bool()> check, std::string eventName) {
@@ -262,9 +263,8 @@ namespace quorrel {
 
 void GameLifeCycle::Prestige(double tokens) {
     std::shared_ptr<PlayerWorldData> old = Player::WorldData;
-    const std::string worldId = Game::Instance() && Game::Instance()->CurrentWorld
-                                    ? Game::Instance()->CurrentWorld->Id
-                                    : Player::WorldId;
+    const std::string worldId =
+        Game::Instance() && Game::Instance()->CurrentWorld ? Game::Instance()->CurrentWorld->Id : Player::WorldId;
     std::shared_ptr<PlayerWorldData> fresh = Player::CreateWorldData(worldId, false);
     fresh->Version = old->Version;
     fresh->PrestigeCount = old->PrestigeCount;
@@ -311,7 +311,9 @@ Routine GameLifeCycle::PrestigeRoutine(std::string worldId, double tokens, int o
             tile->SpawnMerger(board->CurrentLowestMerger->ID);
 }
 
-void SdkInit::InitSdks() { StartRoutine(InitRoutine()); }
+void SdkInit::InitSdks() {
+    StartRoutine(InitRoutine());
+}
 
 Routine SdkInit::InitRoutine() {
     if (BundleId.empty() || BundleId == TemplateBundleId) {
@@ -345,6 +347,8 @@ Routine SdkInit::InitRoutine() {
     Vx::Log("SDKs initted");
 }
 
-void SdkInit::OnApplicationPause(bool paused) { Services::Ads().SetPaused(paused); }
+void SdkInit::OnApplicationPause(bool paused) {
+    Services::Ads().SetPaused(paused);
+}
 
 } // namespace quorrel

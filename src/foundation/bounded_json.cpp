@@ -36,8 +36,8 @@ nlohmann::json ParseBoundedJson(std::string_view text, const std::string& what, 
     }
 }
 
-nlohmann::json TryParseBoundedJson(std::string_view text, const std::string& what, std::string& error,
-                                   size_t maxDepth, size_t maxBytes) {
+nlohmann::json TryParseBoundedJson(std::string_view text, const std::string& what, std::string& error, size_t maxDepth,
+                                   size_t maxBytes) {
     try {
         return ParseBoundedJson(text, what, maxDepth, maxBytes);
     } catch (const BoundedJsonError& e) {

@@ -25,8 +25,8 @@ std::string JsonBoundsProblem(std::string_view text, size_t maxDepth = MaxOutsid
 
 // Parses `text` (called `what` in errors). Throws BoundedJsonError for text beyond the bounds, text that is not
 // JSON and numbers the library cannot hold (1e400); never any other exception.
-nlohmann::json ParseBoundedJson(std::string_view text, const std::string& what,
-                                size_t maxDepth = MaxOutsideJsonDepth, size_t maxBytes = MaxOutsideJsonBytes);
+nlohmann::json ParseBoundedJson(std::string_view text, const std::string& what, size_t maxDepth = MaxOutsideJsonDepth,
+                                size_t maxBytes = MaxOutsideJsonBytes);
 
 // As above without throwing: a discarded value, and `error` set, when the text does not parse.
 nlohmann::json TryParseBoundedJson(std::string_view text, const std::string& what, std::string& error,

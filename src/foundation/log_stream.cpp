@@ -7,11 +7,16 @@ namespace quorrel {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Assert: return "assert";
-    case LogLevel::Exception: return "exception";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
+    case LogLevel::Assert:
+        return "assert";
+    case LogLevel::Exception:
+        return "exception";
     }
     return "?";
 }
@@ -68,7 +73,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { LogStream::Get().Unsubscribe(token); }
+LogCapture::~LogCapture() {
+    LogStream::Get().Unsubscribe(token);
+}
 
 std::vector<LogEntry> LogCapture::Entries() const {
     std::lock_guard lock(mutex);
@@ -77,9 +84,8 @@ std::vector<LogEntry> LogCapture::Entries() const {
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     std::lock_guard lock(mutex);
-    return std::any_of(entries.begin(), entries.end(), [&](const LogEntry& e) {
-        return e.Level == level && e.Text.find(text) != std::string::npos;
-    });
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const LogEntry& e) { return e.Level == level && e.Text.find(text) != std::string::npos; });
 }
 
 size_t LogCapture::Count(LogLevel level) const {

@@ -240,8 +240,7 @@ void PlayerSave::InitializeGlobalData() {
             if (damaged && (other.first > chosen.first || other.second > chosen.second)) {
                 HoldBackendCopy = readable[i].first == int(Candidate::Kind::Backend) || HoldBackendCopy;
                 Vx::LogWarning("% holds more progress (level %, round %) than the copy in use (level %, round %)",
-                               SourceName(readable[i].first), other.first, other.second, chosen.first,
-                               chosen.second);
+                               SourceName(readable[i].first), other.first, other.second, chosen.first, chosen.second);
             }
         }
     }
@@ -321,8 +320,8 @@ void PlayerSave::CheckPullTimeout(double now) {
         pullStartedAt = now;
     if (now - pullStartedAt < PullTimeoutSeconds)
         return;
-    Vx::LogError("Failed to retrieve world data: %", "no answer in " + std::to_string(int(PullTimeoutSeconds)) +
-                                                         " seconds");
+    Vx::LogError("Failed to retrieve world data: %",
+                 "no answer in " + std::to_string(int(PullTimeoutSeconds)) + " seconds");
     ++pullSerial;
     PullingWorldData = false;
     // The backend's world records were not seen; saving over them could replace progress.
@@ -469,7 +468,8 @@ void SaveGame::LogParseFailure(const std::string& what, const std::string& text)
     // A damaged record can be megabytes long; the start names enough of it.
     constexpr size_t Shown = 2000;
     Vx::LogError("Exception while parsing JSON. %.\nJSON: %", what,
-                 text.size() <= Shown ? text : text.substr(0, Shown) + "... (" + std::to_string(text.size()) + " bytes)");
+                 text.size() <= Shown ? text
+                                      : text.substr(0, Shown) + "... (" + std::to_string(text.size()) + " bytes)");
 }
 
 void SaveGame::KeepUnreadable(const std::string& key, const std::string& text) {

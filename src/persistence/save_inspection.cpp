@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "foundation/bounded_json.h"
-#include "persistence/player_save.h"
 #include "foundation/protected_value.h"
+#include "persistence/player_save.h"
 #include "platform/key_value_store.h"
 #include "progression/player_records.h"
 

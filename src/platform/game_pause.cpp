@@ -28,6 +28,8 @@ void GamePause::UpdatePause(bool mergerSelected) {
     Time::SetTimeScale(Paused ? 0.0f : 1.0f);
 }
 
-void FramerateSet::Start() { Time::SetTargetFrameRate(Framerate); }
+void FramerateSet::Start() {
+    Time::SetTargetFrameRate(Framerate);
+}
 
 } // namespace quorrel

@@ -12,12 +12,10 @@ public:
     bool Paused = false;
 
     // Any object may request; usually the window or service itself. The key's type names it in errors.
-    template <class K>
-    void PauseRequest(const K* key) {
+    template <class K> void PauseRequest(const K* key) {
         PauseRequest(static_cast<const void*>(key), ReadableTypeName(typeid(*key)));
     }
-    template <class K>
-    void RemovePauseRequest(const K* key, bool allowInvalidRemoval = false) {
+    template <class K> void RemovePauseRequest(const K* key, bool allowInvalidRemoval = false) {
         RemovePauseRequest(static_cast<const void*>(key), ReadableTypeName(typeid(*key)), allowInvalidRemoval);
     }
     void PauseRequest(const void* key, const std::string& typeName);

@@ -74,7 +74,9 @@ void ObjectPool::Return(Node* object) {
     pool->Objects.push_back(object);
 }
 
-void ObjectPool::DelayReturn(Node* object, float delay) { StartRoutine(ReturnLater(WeakRef<Node>(object), delay)); }
+void ObjectPool::DelayReturn(Node* object, float delay) {
+    StartRoutine(ReturnLater(WeakRef<Node>(object), delay));
+}
 
 Routine ObjectPool::ReturnLater(WeakRef<Node> object, float delay) {
     co_await WaitSeconds{delay};

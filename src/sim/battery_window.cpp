@@ -3,17 +3,17 @@
 #include <cmath>
 
 #include "analytics/vx_analytics.h"
-#include "outlets/combat_outlets.h"
-#include "progression/modifiers.h"
-#include "progression/stat_processors.h"
 #include "config/game_settings.h"
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
+#include "outlets/combat_outlets.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progression/idle_estimate.h"
+#include "progression/modifiers.h"
 #include "progression/player.h"
+#include "progression/stat_processors.h"
 #include "sim/idle_earnings.h"
 #include "ui/game_ui.h"
 #include "ui/vx_button.h"
@@ -54,8 +54,9 @@ void BatteryWindow::Initialize() {
         AddHours->OnClick.AddListener([this] { PressAddHours(); });
     OnShow.AddListener([this] { OnShown(); });
     if (Battery::MaxTime(GameSettings::Instance()) <= 0)
-        Vx::LogError("The battery has no capacity (MaxBatteryCharges % x HoursPerBatteryCharge %); it cannot be charged",
-                     GameSettings::Instance().MaxBatteryCharges, GameSettings::Instance().HoursPerBatteryCharge);
+        Vx::LogError(
+            "The battery has no capacity (MaxBatteryCharges % x HoursPerBatteryCharge %); it cannot be charged",
+            GameSettings::Instance().MaxBatteryCharges, GameSettings::Instance().HoursPerBatteryCharge);
 }
 
 void BatteryWindow::OnShown() {

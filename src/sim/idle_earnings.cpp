@@ -6,16 +6,16 @@
 #include "analytics/vx_analytics.h"
 #include "board/game_board.h"
 #include "combat/combat_context.h"
-#include "outlets/combat_outlets.h"
 #include "combat/enemies.h"
 #include "config/game_settings.h"
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
+#include "outlets/combat_outlets.h"
 #include "platform/screen.h"
 #include "platform/tween/node_tweens.h"
 #include "platform/tween/tweens.h"
-#include "platform/ui/text.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "progression/idle_estimate.h"
 #include "progression/player.h"
 #include "ui/game_ui.h"
@@ -294,8 +294,8 @@ void WelcomeBackWindow::ShowWindow(double offlineSeconds, double amount, int wav
     UiKit::SetShown(GemsRoot, gemCost > 0);
     const std::string coin = CoinString();
     if (OfflineTimeText)
-        OfflineTimeText->SetText("You Were Offline For\n<color=#FDF285>" + VxTime::MakeLetterDHMS(offlineSeconds, 2, false) +
-                                 "</color>");
+        OfflineTimeText->SetText("You Were Offline For\n<color=#FDF285>" +
+                                 VxTime::MakeLetterDHMS(offlineSeconds, 2, false) + "</color>");
     if (WavesAdvancedText)
         WavesAdvancedText->SetText("Waves Advanced\n<color=#FDF285>" + std::to_string(waves) + "</color>");
     if (YouEarnedText)

@@ -9,7 +9,6 @@
 #include "board/merger.h"
 #include "combat/combat_context.h"
 #include "combat/enemies.h"
-#include "progression/stat_processors.h"
 #include "combat/wave_formulas.h"
 #include "config/config.h"
 #include "config/game_settings.h"
@@ -19,6 +18,7 @@
 #include "platform/frame_time.h"
 #include "progression/player.h"
 #include "progression/record_json.h"
+#include "progression/stat_processors.h"
 
 namespace quorrel {
 
@@ -258,8 +258,7 @@ SimulatedRound Simulator::SimulateRound(int round, double timeOffset) {
     const GameSettings& settings = CombatContext::Settings();
     std::vector<SimulatedTurret> turrets;
     for (const Merger* merger : board->Mergers) {
-        const GroundTileDefinition* tile =
-            merger && merger->ParentTile ? merger->ParentTile->Definition : nullptr;
+        const GroundTileDefinition* tile = merger && merger->ParentTile ? merger->ParentTile->Definition : nullptr;
         if (!merger->Definition || !tile || tile->TileType != TileType::ATTACKING)
             continue;
         SimulatedTurret turret;
@@ -305,7 +304,8 @@ SimulatedRound Simulator::SimulateRound(int round, double timeOffset) {
         if (stepIndex >= maxSteps) {
             Vx::LogWarning("[Simulator] Round % did not end in % simulated seconds; it counts as lost", round,
                            MaxRoundSeconds);
-            return {false, simulatedTime, Finite(modifiers.ProcessStat(Stat::MONEY, figures.KillReward * dead), "Round money"), 0};
+            return {false, simulatedTime,
+                    Finite(modifiers.ProcessStat(Stat::MONEY, figures.KillReward * dead), "Round money"), 0};
         }
         if (spawnTimer <= 0 && int(zombies.size()) < length) {
             Zombie zombie;
@@ -316,7 +316,8 @@ SimulatedRound Simulator::SimulateRound(int round, double timeOffset) {
                 zombie.Definition = bossKind;
                 health *= (length - 1) * 0.15 * world.BossHealthMultiplier;
             } else {
-                zombie.Definition = GetWeightedRandom(kinds, [](const EnemyDefinition* d) { return d->Weight; }, random);
+                zombie.Definition = GetWeightedRandom(
+                    kinds, [](const EnemyDefinition* d) { return d->Weight; }, random);
             }
             zombie.MaxHealth = zombie.Definition->Difficulty * health;
             if (zombie.MaxHealth <= 0)

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "progression/stat_modifier.h"
 #include "config/game_enums.h"
 #include "foundation/random.h"
 #include "foundation/vector_types.h"
 #include "progression/player_records.h"
+#include "progression/stat_modifier.h"
 
 namespace quorrel {
 

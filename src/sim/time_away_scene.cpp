@@ -18,7 +18,8 @@ using namespace UiKit;
 namespace {
 
 // A dimmed background that closes the window, a panel and a title.
-template <class W> W* Frame(Canvas* canvas, const std::string& name, Vector2 size, const std::string& title, Node*& panel) {
+template <class W>
+W* Frame(Canvas* canvas, const std::string& name, Vector2 size, const std::string& title, Node*& panel) {
     Node* root = Stretched(canvas->GetNode(), name);
     auto* group = root->AddComponent<CanvasGroup>();
     auto* window = root->AddComponent<W>();
@@ -51,8 +52,8 @@ void BuildIdleEarnings(Canvas* canvas) {
     Node* panel = nullptr;
     auto* window = Frame<IdleEarnings>(canvas, "IdleEarningsWindow", {620, 700}, "", panel);
     window->titleText = Label(panel, "Title", "Welcome Back!", 50, Palette::Gold, Top, {0, -64}, {560, 80});
-    window->detailsText = Label(panel, "Details", "", 32, Palette::Text, Centre, {0, 120}, {560, 220},
-                                TextAlignment::Center, false);
+    window->detailsText =
+        Label(panel, "Details", "", 32, Palette::Text, Centre, {0, 120}, {560, 220}, TextAlignment::Center, false);
     window->buttonRoot = Element(panel, "ButtonRoot", Centre, {0, -70}, {340, 100});
     window->buttonsParent = Element(window->buttonRoot, "Buttons", Centre, {0, 0}, {340, 100});
     window->MainButton =
@@ -85,8 +86,8 @@ void BuildWelcomeBack(Canvas* canvas) {
     window->GemsRoot = Element(panel, "GemsRoot", Centre, {0, -270}, {300, 84});
     window->GemsButton =
         PillButton(window->GemsRoot, "GemsButton", {0, 0}, {300, 84}, Palette::Purple, "", &window->GemsText, 30);
-    window->NoThanksButton = PillButton(panel, "NoThanksButton", {0, -370}, {260, 70}, Palette::PanelLight,
-                                        "No Thanks", &window->NoThanksText, 28);
+    window->NoThanksButton = PillButton(panel, "NoThanksButton", {0, -370}, {260, 70}, Palette::PanelLight, "No Thanks",
+                                        &window->NoThanksText, 28);
     window->AdStreakText = Label(panel, "AdStreak", "", 24, Palette::Muted, Bottom, {0, 30}, {580, 40});
 }
 

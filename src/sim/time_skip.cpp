@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/game_pause.h"
 #include "foundation/vx.h"
+#include "platform/game_pause.h"
 #include "platform/routine.h"
 #include "platform/screen.h"
 #include "platform/ui/rect_transform.h"

@@ -154,18 +154,18 @@ AdBonusWindow* BuildAdBonusWindow(Node* canvas) {
     }
     window->Plus = Picture(panel, "Plus", "Plus", Palette::Gold, Top, {-250, -225}, {36, 36})->GetNode();
 
-    window->ConfirmButton =
-        MakeButton(panel, "ConfirmButton", Bottom, {-130, 250}, {250, 100}, "Pill", Palette::Green, "Film", "Watch", 34);
+    window->ConfirmButton = MakeButton(panel, "ConfirmButton", Bottom, {-130, 250}, {250, 100}, "Pill", Palette::Green,
+                                       "Film", "Watch", 34);
     window->GemConfirmButton =
         MakeButton(panel, "GemConfirmButton", Bottom, {150, 250}, {220, 100}, "Pill", Palette::Sky);
-    window->GemText = Label(window->GemConfirmButton->GetNode(), "GemText", "", 34, Palette::Text, Centre, {0, 0},
-                            {200, 80});
+    window->GemText =
+        Label(window->GemConfirmButton->GetNode(), "GemText", "", 34, Palette::Text, Centre, {0, 0}, {200, 80});
     window->NoThanksButton = MakeButton(panel, "NoThanksButton", Bottom, {0, 150}, {240, 64}, "Pill",
                                         Palette::PanelLight, "", "No thanks", 28);
 
     Node* streak = Element(panel, "AdStreak", Bottom, {0, 60}, {560, 90});
-    window->StreakWatch = Label(streak, "WatchAdsText", "", 24, Palette::Muted, Left, {150, 26}, {300, 36},
-                                TextAlignment::Left, false);
+    window->StreakWatch =
+        Label(streak, "WatchAdsText", "", 24, Palette::Muted, Left, {150, 26}, {300, 36}, TextAlignment::Left, false);
     window->StreakGems = Label(streak, "GemsAmount", "", 26, Palette::Gold, Right, {-110, 26}, {220, 36});
     Picture(streak, "ProgressBack", "Pill", {0.08f, 0.09f, 0.12f, 1}, Centre, {0, -18}, {540, 34});
     window->StreakFill = Picture(streak, "ProgressBarFill", "Pill", Palette::Yellow, Centre, {0, -18}, {540, 34});
@@ -282,7 +282,8 @@ void BuildAdHud(Node* hudRoot) {
     }
     view->CrateButton = MakeButton(holder, "Crate", Centre, {0, 0}, {120, 120}, "Circle", Palette::Purple, "Gift");
     view->CrateButton->GetNode()->SetActive(false);
-    view->CratePointer = Picture(holder, "CratePointer", "ArrowDown", Palette::Yellow, Centre, {0, 0}, {60, 60})->GetNode();
+    view->CratePointer =
+        Picture(holder, "CratePointer", "ArrowDown", Palette::Yellow, Centre, {0, 0}, {60, 60})->GetNode();
     view->CratePointer->SetActive(false);
     view->SuperchargeButton =
         MakeButton(holder, "SuperchargeBubble", Centre, {0, 0}, {110, 90}, "Pill", Palette::Orange, "Bolt");
@@ -290,8 +291,8 @@ void BuildAdHud(Node* hudRoot) {
     view->BossBadgeButton =
         MakeButton(holder, "BossAdBadge", Centre, {0, 0}, {150, 64}, "Pill", Palette::Vermillion, "Film", "Nuke", 26);
     view->BossBadgeButton->GetNode()->SetActive(false);
-    view->OfferwallButton = MakeButton(holder, "Offerwall", TopRight, {-60, -420}, {96, 96}, "Circle", Palette::Sky,
-                                       "Gem", "Free", 20);
+    view->OfferwallButton =
+        MakeButton(holder, "Offerwall", TopRight, {-60, -420}, {96, 96}, "Circle", Palette::Sky, "Gem", "Free", 20);
     view->OfferwallButton->GetNode()->SetActive(false);
     view->Connect();
 }

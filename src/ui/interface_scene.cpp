@@ -153,8 +153,8 @@ void BuildRounds(GameUI& ui, Node* root) {
     ui.Skull->SetActive(false);
 
     ui.WaveTextParent = Element(root, "WaveTextParent", Centre, {0, 120}, {700, 120});
-    ui.WaveBanner = Picture(ui.WaveTextParent, "Banner", "Panel", {0.05f, 0.06f, 0.08f, 0}, Centre, {0, -10},
-                            {720, 170});
+    ui.WaveBanner =
+        Picture(ui.WaveTextParent, "Banner", "Panel", {0.05f, 0.06f, 0.08f, 0}, Centre, {0, -10}, {720, 170});
     ui.WaveMessageText = Label(ui.WaveTextParent, "WaveText", "", 66, Palette::Text, Centre, {0, 0}, {700, 120});
     ui.WaveSubText = Label(ui.WaveTextParent, "WaveSubText", "", 34, Palette::Text, Centre, {0, -62}, {700, 50});
     ui.NewWaveDisplay = ui.WaveTextParent;

@@ -126,9 +126,10 @@ TEST_F(AdsTest, TheFreeCrateFollowsItsCounter) {
     EXPECT_TRUE(window->Free);
     window->PressConfirm();
     EXPECT_TRUE(Player::GlobalData.FirstFreeBonusGiven);
-    EXPECT_GT(Modifiers::Instance()->GetTimeRemaining(crates->Bonuses.empty() ? Stat::DAMAGE : Stat::DAMAGE, "ad_damage") +
-                  Modifiers::Instance()->GetTimeRemaining(Stat::MONEY, "ad_money"),
-              0);
+    EXPECT_GT(
+        Modifiers::Instance()->GetTimeRemaining(crates->Bonuses.empty() ? Stat::DAMAGE : Stat::DAMAGE, "ad_damage") +
+            Modifiers::Instance()->GetTimeRemaining(Stat::MONEY, "ad_money"),
+        0);
     ASSERT_FALSE(rewards.Shown.empty());
     EXPECT_EQ(rewards.Shown.back().Source, "Balloon Reward");
     EXPECT_EQ(rewards.Shown.back().Type, HandlerType::ADS);

@@ -85,10 +85,10 @@ TEST_F(AdsTest, InterstitialsFollowTheirSettingTheItemAndTheCoolDown) {
         int DoneCalls;
         int Shown;
     };
-    for (const Case& c : {Case{"shown", true, false, false, true, 1, 1}, Case{"disabled", false, false, false, true, 0, 0},
-                          Case{"ads removed", true, true, false, true, 1, 0},
-                          Case{"recent reward ad", true, false, true, true, 1, 0},
-                          Case{"none ready", true, false, false, false, 0, 0}}) {
+    for (const Case& c :
+         {Case{"shown", true, false, false, true, 1, 1}, Case{"disabled", false, false, false, true, 0, 0},
+          Case{"ads removed", true, true, false, true, 1, 0}, Case{"recent reward ad", true, false, true, true, 1, 0},
+          Case{"none ready", true, false, false, false, 0, 0}}) {
         SCOPED_TRACE(c.Name);
         GameSettings::Instance().InterstitialsEnabled = c.Enabled;
         Player::GlobalData.AdsRemoved = c.Removed;
@@ -111,9 +111,9 @@ TEST_F(AdsTest, OfferWallCreditsPayWholeGemsOnly) {
         std::map<std::string, std::string> Credit;
         int Gems;
     };
-    for (const Case& c : {Case{{{"credits", "0"}}, 0}, Case{{{"credits", "-3"}}, 0}, Case{{{"credits", "12"}}, 12},
-                          Case{{{"credits", "1,200"}}, 1200}, Case{{{"credits", "twelve"}}, 0},
-                          Case{{{"totalCredits", "5"}}, 0}}) {
+    for (const Case& c :
+         {Case{{{"credits", "0"}}, 0}, Case{{{"credits", "-3"}}, 0}, Case{{{"credits", "12"}}, 12},
+          Case{{{"credits", "1,200"}}, 1200}, Case{{{"credits", "twelve"}}, 0}, Case{{{"totalCredits", "5"}}, 0}}) {
         int before = int(Player::GlobalData.GemCount);
         messages->Lines.clear();
         VxOfferwall wall;

@@ -246,8 +246,7 @@ TEST_F(SettingsLoaderTest, TheRequestNamesTheScriptVersionAndPlatform) {
 
 // Every packaged sheet, as a settings answer carries them.
 nlohmann::json PackagedSheets() {
-    return nlohmann::json::parse(
-        BuildPackagedGameConfigAnswer(QUORREL_TEST_DATA_DIR)["Configs"].get<std::string>());
+    return nlohmann::json::parse(BuildPackagedGameConfigAnswer(QUORREL_TEST_DATA_DIR)["Configs"].get<std::string>());
 }
 
 TEST_F(SettingsLoaderTest, AnswerSheetsGoToTheConfigurationAndAnEmptySetLeavesThePackage) {

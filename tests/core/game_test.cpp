@@ -218,9 +218,8 @@ TEST(Game, RoundThirtyUnlocksTheWorldButtonOnceAndTellsTheBackendOnce) {
     EXPECT_TRUE(Player::GlobalData.UnlockedWorldButton);
     EXPECT_TRUE(GameUI::Instance()->WorldButtonRoot->ActiveSelf());
     auto entries = log.Entries();
-    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
-                            [](auto& e) { return e.Text == "User statistics updated"; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(entries.begin(), entries.end(), [](auto& e) { return e.Text == "User statistics updated"; }), 1);
 }
 
 } // namespace

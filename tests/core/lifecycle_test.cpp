@@ -27,11 +27,17 @@ TEST(LifeCycle, StartUpNarratesItsStepsInOrderAndEntersWorld1) {
     auto lines = RunStartupRecordingLines(game);
     auto* lifeCycle = game.Host->LifeCycle();
     ASSERT_TRUE(lifeCycle->FatalError.empty()) << lifeCycle->FatalError;
-    const std::vector<std::string> expected = {
-        "Loading...", "Connecting to social backend...", "Getting Saved Login Method...",
-        "Failed to login, Starting Offline...", "Loading Game Settings...", "Initializing Configurations...",
-        "Loading player data...",          "Loading player data...",   "Loading scene...",
-        "Initializing libraries...",       "Done!"};
+    const std::vector<std::string> expected = {"Loading...",
+                                               "Connecting to social backend...",
+                                               "Getting Saved Login Method...",
+                                               "Failed to login, Starting Offline...",
+                                               "Loading Game Settings...",
+                                               "Initializing Configurations...",
+                                               "Loading player data...",
+                                               "Loading player data...",
+                                               "Loading scene...",
+                                               "Initializing libraries...",
+                                               "Done!"};
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(lifeCycle->VersionText, std::string("Version: ") + QUORREL_VERSION);
     ASSERT_NE(Game::TryInstance(), nullptr);
@@ -99,8 +105,7 @@ TEST(LifeCycle, GameInitializeRunsOncePerSwitch) {
     ASSERT_TRUE(game.Host->RunStartup(6000));
     auto count = [&] {
         auto entries = log.Entries();
-        return std::count_if(entries.begin(), entries.end(),
-                             [](auto& e) { return e.Text == "GAME INITIALIZE()"; });
+        return std::count_if(entries.begin(), entries.end(), [](auto& e) { return e.Text == "GAME INITIALIZE()"; });
     };
     EXPECT_EQ(count(), 1);
     auto handle = game.Host->LifeCycle()->SwitchToWorld("world1", false);

@@ -15,9 +15,8 @@ struct PoolFixture : ::testing::Test {
 
     void SetUp() override {
         LogStream::Get().SetEcho(false, true);
-        SceneManager::RegisterScene("PoolTest", [this](Scene& scene) {
-            pool = scene.CreateNode("Pools")->AddComponent<ObjectPool>();
-        });
+        SceneManager::RegisterScene(
+            "PoolTest", [this](Scene& scene) { pool = scene.CreateNode("Pools")->AddComponent<ObjectPool>(); });
         SceneManager::LoadSceneAdditive("PoolTest");
         engine.Step(1.0f / 60);
     }

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <limits>
 
-#include "progression/stat_processors.h"
 #include "config/game_settings.h"
-#include "foundation/vx_time.h"
 #include "foundation/log_stream.h"
+#include "foundation/vx_time.h"
 #include "progression/idle_estimate.h"
 #include "progression/player.h"
 #include "progression/player_records.h"
+#include "progression/stat_processors.h"
 
 namespace quorrel {
 namespace {
@@ -60,11 +60,8 @@ TEST(Battery, ButtonOffersAChargeUntilTheBatteryIsFull) {
         bool canCharge;
     };
     const std::vector<Case> cases = {
-        {0, "Add 2 Hours!", true},
-        {7, "Add 2 Hours!", true},
-        {7.99, "Add 2 Hours!", true},
-        {8, "Max", false},
-        {9, "Max", false},
+        {0, "Add 2 Hours!", true}, {7, "Add 2 Hours!", true}, {7.99, "Add 2 Hours!", true},
+        {8, "Max", false},         {9, "Max", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Battery::ButtonText(c.hoursLeft * 3600, settings), c.text) << c.hoursLeft;

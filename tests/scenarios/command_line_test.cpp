@@ -23,10 +23,9 @@ TEST(CommandLine, AskedForHelpGoesToStandardOutputAndAWrongCallToStandardError) 
 
 TEST(CommandLine, TheSummaryCountsTurretLevelsFromOneAsTheScreenShowsThem) {
     TempFolder saves("cli-summary");
-    ProgramRun play = RunProgram(QUORREL_CLI_PATH,
-                                 "play --headless --test-player --minutes 2 --offline --save-dir " +
-                                     saves.Path().string(),
-                                 false);
+    ProgramRun play =
+        RunProgram(QUORREL_CLI_PATH,
+                   "play --headless --test-player --minutes 2 --offline --save-dir " + saves.Path().string(), false);
     ASSERT_EQ(play.ExitCode, 0) << play.Output;
     const nlohmann::json status = nlohmann::json::parse(play.Output, nullptr, false);
     ASSERT_TRUE(status.is_object()) << play.Output;

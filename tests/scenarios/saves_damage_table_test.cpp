@@ -6,8 +6,8 @@
 #include "foundation/bounded_json.h"
 #include "persistence/device_copy.h"
 #include "platform/key_value_store.h"
-#include "saves_scenario_support.h"
 #include "platform/ui/text.h"
+#include "saves_scenario_support.h"
 #include "ui/feedback_effects.h"
 
 namespace quorrel {
@@ -107,10 +107,17 @@ TEST(SavesDamage, EveryKindOfDamageIsKeptToldAndRecoveredFrom) {
         {"wrong type in the world record",
          [](const std::string& copy) { return EditRecord(copy, WorldKey, Member("NumGroundTiles", "[1]")); }},
         {"a record that is not JSON",
-         [](const std::string& copy) { return EditRecord(copy, WorldKey, [](const std::string&) { return "{oops"; }); }},
+         [](const std::string& copy) {
+             return EditRecord(copy, WorldKey, [](const std::string&) { return "{oops"; });
+         }},
         {"a number beyond any double",
-         [](const std::string& copy) { return EditRecord(copy, "player_global_data", Member("TotalPlayTime", "1e400")); }},
-        {"NaN", [](const std::string& copy) { return EditRecord(copy, "player_global_data", Member("TotalPlayTime", "NaN")); }},
+         [](const std::string& copy) {
+             return EditRecord(copy, "player_global_data", Member("TotalPlayTime", "1e400"));
+         }},
+        {"NaN",
+         [](const std::string& copy) {
+             return EditRecord(copy, "player_global_data", Member("TotalPlayTime", "NaN"));
+         }},
         {"nesting 100,000 deep",
          [deep](const std::string& copy) { return EditRecord(copy, WorldKey, Member("QueuedMergers", deep)); }},
     };

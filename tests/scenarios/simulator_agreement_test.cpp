@@ -62,9 +62,9 @@ TEST(SimulatorAgreement, TheSimulatorReachesWithinAFewRoundsOfWhatTheGameReaches
         const long long leftAt = (long long)VxTime::GetTime() + 1;
         world.Host().Quit();
 
-        nlohmann::json played = RunCli("play --headless --offline --test-player --frozen-board --frames " +
-                                       std::to_string(30 * 60 * 60) + " --start-time " + std::to_string(leftAt) +
-                                       " --save-dir " + world.Folder().File("saves"));
+        nlohmann::json played =
+            RunCli("play --headless --offline --test-player --frozen-board --frames " + std::to_string(30 * 60 * 60) +
+                   " --start-time " + std::to_string(leftAt) + " --save-dir " + world.Folder().File("saves"));
         ASSERT_TRUE(played.is_object()) << played.dump();
         const int reached = played["highest_round"].get<int>();
         std::printf("board of %d level-%d turrets from round %d: simulator %d (%d in 30 minutes), game %d "

@@ -304,9 +304,8 @@ TEST(TimeAwayCommands, PlayAwayPaysTheIdleMoneyAndRoundsAndSimulateTellsThem) {
     std::filesystem::remove_all(saves);
     const std::string dir = " --save-dir " + saves.string();
     int exitCode = -1;
-    nlohmann::json played =
-        RunCli("play --headless --offline --test-player --seed 4 --frames " + std::to_string(10 * 60 * 60) + dir,
-               exitCode);
+    nlohmann::json played = RunCli(
+        "play --headless --offline --test-player --seed 4 --frames " + std::to_string(10 * 60 * 60) + dir, exitCode);
     ASSERT_EQ(exitCode, 0);
     ASSERT_TRUE(played.is_object());
     const int round = played["round"].get<int>();

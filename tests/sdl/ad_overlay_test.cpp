@@ -16,8 +16,8 @@
 #include "platform/services/test_ad_overlay.h"
 #include "progression/modifiers.h"
 #include "ui/ad_views.h"
-#include "ui/vx_button.h"
 #include "ui/ui_test_support.h"
+#include "ui/vx_button.h"
 
 namespace quorrel::testing {
 namespace {

@@ -81,8 +81,8 @@ TEST(Simulator, TheSearchEndsBetweenAKnownWinAndAKnownLoss) {
     struct Case {
         int tiles, level, start;
     };
-    const std::vector<Case> cases = {{6, 4, 1}, {6, 4, 11}, {20, 4, 21}, {6, 6, 21}, {6, 6, 23}, {12, 6, 21},
-                                     {12, 4, 11}, {6, 8, 21}};
+    const std::vector<Case> cases = {{6, 4, 1},  {6, 4, 11},  {20, 4, 21}, {6, 6, 21},
+                                     {6, 6, 23}, {12, 6, 21}, {12, 4, 11}, {6, 8, 21}};
     int oneRun = 0;
     for (const Case& c : cases) {
         SimWorld sim(c.level, c.start, c.tiles);

@@ -40,8 +40,8 @@ TEST(BoardUnderButtons, APressOnAButtonOverATurretIsTheButtons) {
         int Clicks;
         bool Picked;
     };
-    for (const Case& c : {Case{under, 1, false},
-                          Case{Camera::Main()->WorldToScreen(tiles[1]->GetNode()->Position()), 1, true}}) {
+    for (const Case& c :
+         {Case{under, 1, false}, Case{Camera::Main()->WorldToScreen(tiles[1]->GetNode()->Position()), 1, true}}) {
         Input::FeedPointer(c.At, true);
         world.Frames(1);
         EXPECT_EQ(board->SelectedMerger.Get() != nullptr, c.Picked);

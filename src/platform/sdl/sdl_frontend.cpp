@@ -11,11 +11,11 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/screen.h"
-#include "platform/services/test_ad_overlay.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_painter.h"
 #include "platform/sdl/sdl_scene.h"
 #include "platform/sdl/sdl_text.h"
+#include "platform/services/test_ad_overlay.h"
 
 namespace quorrel {
 
@@ -32,8 +32,7 @@ void DrawTestAd(SDL_Renderer* renderer, TextRenderer& text) {
     paint.FillRect(0, 0, float(w), float(h), {0.02f, 0.02f, 0.05f, 0.88f});
     const ScreenRect& card = layout.Card;
     paint.FillRoundedRect(card.X, card.Y, card.Width, card.Height, 28, {0.16f, 0.12f, 0.3f, 1});
-    paint.FillRoundedRect(card.X + 24, card.Y + 120, card.Width - 48, card.Height * 0.42f, 20,
-                          {0.3f, 0.22f, 0.55f, 1});
+    paint.FillRoundedRect(card.X + 24, card.Y + 120, card.Width - 48, card.Height * 0.42f, 20, {0.3f, 0.22f, 0.55f, 1});
     text.DrawLabel(view.Title, {w / 2.0f, card.Y + 70}, 48, Color::White(), true);
     text.DrawLabel(view.Placement.empty() ? std::string("-") : view.Placement,
                    {w / 2.0f, card.Y + 120 + card.Height * 0.16f}, 40, {1, 0.95f, 0.6f, 1}, true);
@@ -47,7 +46,8 @@ void DrawTestAd(SDL_Renderer* renderer, TextRenderer& text) {
     button(layout.Abandon, "Abandon", {0.45f, 0.47f, 0.52f, 1});
     const ScreenRect& close = layout.Close;
     Vector2 c{close.X + close.Width / 2, close.Y + close.Height / 2};
-    paint.FillCircle(c, close.Width / 2, view.CountdownOver ? Color{0.2f, 0.68f, 0.33f, 1} : Color{0.5f, 0.5f, 0.55f, 1});
+    paint.FillCircle(c, close.Width / 2,
+                     view.CountdownOver ? Color{0.2f, 0.68f, 0.33f, 1} : Color{0.5f, 0.5f, 0.55f, 1});
     float d = close.Width * 0.2f;
     paint.Line(c + Vector2{-d, -d}, c + Vector2{d, d}, 6, Color::White());
     paint.Line(c + Vector2{-d, d}, c + Vector2{d, -d}, 6, Color::White());

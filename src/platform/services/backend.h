@@ -14,8 +14,8 @@ namespace quorrel {
 
 struct BackendError {
     int HttpCode = 0;
-    std::string Error;        // short code, for example "ServiceUnavailable"
-    std::string ErrorMessage; // human-readable text
+    std::string Error;         // short code, for example "ServiceUnavailable"
+    std::string ErrorMessage;  // human-readable text
     nlohmann::json CustomData; // what the request carried as custom data, handed back
     // One text with code and message, as written into logs.
     std::string GenerateErrorReport() const;
@@ -130,8 +130,7 @@ public:
     // callback runs.
     virtual bool GetUserData(const std::string& playFabId, const std::vector<std::string>& keys,
                              OnResult<std::map<std::string, UserDataRecord>> onSuccess, OnError onError) = 0;
-    virtual bool UpdateUserData(const std::map<std::string, std::string>& data, OnDone onSuccess,
-                                OnError onError) = 0;
+    virtual bool UpdateUserData(const std::map<std::string, std::string>& data, OnDone onSuccess, OnError onError) = 0;
     virtual bool GetTitleData(const std::vector<std::string>& keys,
                               OnResult<std::map<std::string, std::string>> onSuccess, OnError onError) = 0;
     virtual bool GetTitleNews(int count, OnResult<std::vector<TitleNewsItem>> onSuccess, OnError onError) = 0;
@@ -155,8 +154,8 @@ public:
     virtual void Pump() = 0;
 
     // Request-timing notification: endpoint, start (seconds UTC), worker ms, main-thread ms.
-    using TimingListener = std::function<void(const std::string& endpoint, double startUtc, double workerMs,
-                                              double mainThreadMs)>;
+    using TimingListener =
+        std::function<void(const std::string& endpoint, double startUtc, double workerMs, double mainThreadMs)>;
     virtual void SetTimingListener(TimingListener listener) = 0;
 
     static IBackend& Current();

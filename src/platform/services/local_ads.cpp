@@ -29,8 +29,7 @@ bool ParseLocalAdAnswer(const std::string& text, LocalAdAnswer& answer) {
     return false;
 }
 
-LocalAdMediation::LocalAdMediation(LocalAdOptions o)
-    : options(std::move(o)), events(options.Clock) {
+LocalAdMediation::LocalAdMediation(LocalAdOptions o) : options(std::move(o)), events(options.Clock) {
     hasFill = options.Answer != LocalAdAnswer::None;
 }
 

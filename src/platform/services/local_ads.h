@@ -24,7 +24,7 @@ enum class LocalAdAnswer {
 bool ParseLocalAdAnswer(const std::string& text, LocalAdAnswer& answer);
 
 struct LocalAdOptions {
-    double PlaySeconds = 3;   // how long a test ad plays (the viewer's countdown); 0 in tests
+    double PlaySeconds = 3; // how long a test ad plays (the viewer's countdown); 0 in tests
     LocalAdAnswer Answer = LocalAdAnswer::Reward;
     double LoadSeconds = 0.5; // how long loading an ad takes after Init or after one was shown
     ServiceClock Clock;       // steady time when empty

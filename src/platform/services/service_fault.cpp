@@ -85,7 +85,8 @@ std::string ParseFaultSpec(const std::string& text, FaultSpec& spec) {
         parts.push_back(text.substr(start, colon - start));
     parts.push_back(text.substr(start));
     const std::string usage = "--fault needs SERVICE:CALL:KIND[:COUNT] (backend or social; a call name or *; "
-                              "fail, stall, late or garbage), got '" + text + "'";
+                              "fail, stall, late or garbage), got '" +
+                              text + "'";
     if (parts.size() < 3 || parts.size() > 4)
         return usage;
     FaultSpec made;

@@ -23,7 +23,7 @@ struct Layout {
 // What the overlay shows this frame.
 struct View {
     bool Shown = false;
-    std::string Title;     // "Test ad" / "Test interstitial" / "Test offer wall"
+    std::string Title; // "Test ad" / "Test interstitial" / "Test offer wall"
     std::string Placement;
     std::string Countdown; // "Reward in 3 s", "Reward ready"; empty for ads without a reward
     bool CountdownOver = false;
