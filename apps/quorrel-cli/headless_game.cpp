@@ -150,8 +150,8 @@ HeadlessSetup ReadGameFlags(Args& args) {
     for (const std::string& assignment : args.Values("--set"))
         AddSetting(setup, assignment);
     for (const std::string& fault : args.Values("--fault")) {
-        FaultSpec spec;
-        if (std::string error = ParseFaultSpec(fault, spec); !error.empty())
+        FaultRule rule;
+        if (std::string error = ParseFaultRule(fault, rule); !error.empty())
             throw std::invalid_argument(error);
         options.Faults.push_back(fault);
     }

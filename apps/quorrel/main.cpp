@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
             backend = value("--backend");
         else if (a == "--fault") {
             const std::string fault = value("--fault");
-            FaultSpec spec;
-            if (std::string error = ParseFaultSpec(fault, spec); !error.empty()) {
+            FaultRule rule;
+            if (std::string error = ParseFaultRule(fault, rule); !error.empty()) {
                 std::fprintf(stderr, "quorrel: %s\n", error.c_str());
                 return 2;
             }

@@ -49,21 +49,21 @@ namespace quorrel {
 
 namespace {
 
-// The faults given from outside, on the embedded services they name. A spec that does not parse was refused
+// The faults given from outside, on the embedded services they name. A rule that does not parse was refused
 // when the options were read; one here is logged, never silently dropped.
 void InjectFaults(LocalServices& services, const GameOptions& options) {
     for (const std::string& text : options.Faults) {
-        FaultSpec spec;
-        if (std::string error = ParseFaultSpec(text, spec); !error.empty()) {
+        FaultRule rule;
+        if (std::string error = ParseFaultRule(text, rule); !error.empty()) {
             Vx::LogError("Fault not injected: %", error);
             continue;
         }
-        if (spec.Service == "backend" && !options.BackendUrl.empty())
+        if (rule.Service == "backend" && !options.BackendUrl.empty())
             Vx::LogWarning("Fault % applies to the embedded backend, not to %", text, options.BackendUrl);
-        if (spec.Service == "backend")
-            services.Backend->InjectFault(spec.Fault);
+        if (rule.Service == "backend")
+            services.Backend->InjectFault(rule.Fault);
         else
-            services.Social->InjectFault(spec.Fault);
+            services.Social->InjectFault(rule.Fault);
         Vx::LogWarning("Injected fault %", text);
     }
 }

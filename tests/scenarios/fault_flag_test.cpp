@@ -37,15 +37,15 @@ TEST(FaultFlag, ReadsEveryKindAndRefusesWhatIsNotAFault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        FaultSpec spec;
-        const std::string error = ParseFaultSpec(c.text, spec);
+        FaultRule rule;
+        const std::string error = ParseFaultRule(c.text, rule);
         EXPECT_EQ(error.empty(), c.ok) << error;
         if (!c.ok)
             continue;
-        EXPECT_EQ(spec.Service, c.service);
-        EXPECT_EQ(spec.Fault.Mode, c.mode);
-        EXPECT_EQ(spec.Fault.Call, c.call);
-        EXPECT_EQ(spec.Fault.Calls, c.calls);
+        EXPECT_EQ(rule.Service, c.service);
+        EXPECT_EQ(rule.Fault.Mode, c.mode);
+        EXPECT_EQ(rule.Fault.Call, c.call);
+        EXPECT_EQ(rule.Fault.Calls, c.calls);
     }
 }
 

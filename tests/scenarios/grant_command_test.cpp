@@ -8,27 +8,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace quorrel::testing {
 namespace {
 
-struct CliRun {
-    int ExitCode = -1;
-    std::string Output; // standard output and error
-};
+using CliRun = ProgramRun;
 
 CliRun Cli(const std::string& arguments) {
-    CliRun run;
-    FILE* pipe = popen((std::string(QUORREL_CLI_PATH) + " " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.Output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunProgram(QUORREL_CLI_PATH, arguments);
 }
 
 nlohmann::json LastJsonLine(const std::string& output) {

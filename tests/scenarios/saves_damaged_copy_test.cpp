@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/program_run.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <sys/wait.h>
@@ -16,22 +18,10 @@ using testing::Progress;
 
 constexpr double Start = 1750000000;
 
-struct CliRun {
-    int ExitCode = -1;
-    std::string Output; // stdout and stderr together
-};
+using CliRun = testing::ProgramRun;
 
 CliRun RunCli(const std::string& arguments) {
-    CliRun run;
-    FILE* pipe = popen((std::string(QUORREL_CLI_PATH) + " " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.Output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return testing::RunProgram(QUORREL_CLI_PATH, arguments);
 }
 
 // The device copy as written by a build with another key.

@@ -78,7 +78,7 @@ const char* FaultModeName(FaultMode mode) {
     return "?";
 }
 
-std::string ParseFaultSpec(const std::string& text, FaultSpec& spec) {
+std::string ParseFaultRule(const std::string& text, FaultRule& rule) {
     std::vector<std::string> parts;
     size_t start = 0;
     for (size_t colon; (colon = text.find(':', start)) != std::string::npos; start = colon + 1)
@@ -89,7 +89,7 @@ std::string ParseFaultSpec(const std::string& text, FaultSpec& spec) {
                               text + "'";
     if (parts.size() < 3 || parts.size() > 4)
         return usage;
-    FaultSpec made;
+    FaultRule made;
     made.Service = parts[0];
     if (made.Service != "backend" && made.Service != "social")
         return usage;
@@ -114,7 +114,7 @@ std::string ParseFaultSpec(const std::string& text, FaultSpec& spec) {
             return "--fault COUNT must be a whole number from 1 to 999999, got '" + count + "'";
         made.Fault.Calls = std::stoi(count);
     }
-    spec = std::move(made);
+    rule = std::move(made);
     return "";
 }
 

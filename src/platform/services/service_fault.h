@@ -54,12 +54,12 @@ const char* FaultModeName(FaultMode mode);
 // A fault given from outside (the command line): "SERVICE:CALL:KIND[:COUNT]", for example
 // "backend:UpdateUserData:fail:3" or "backend:*:stall". SERVICE is backend or social; CALL a call name or * for
 // every call; KIND fail, stall, late or garbage; COUNT how many calls it hits (1 when left out).
-struct FaultSpec {
+struct FaultRule {
     std::string Service;
     ServiceFault Fault;
 };
 
-// Empty when `text` is a fault as above (filling `spec`); else what is wrong with it.
-std::string ParseFaultSpec(const std::string& text, FaultSpec& spec);
+// Empty when `text` is a fault as above (filling `rule`); else what is wrong with it.
+std::string ParseFaultRule(const std::string& text, FaultRule& rule);
 
 } // namespace quorrel
