@@ -28,6 +28,7 @@
 #include "sim/autoplayer.h"
 #include "sim/test_player.h"
 #include "tutorial/lead_tutorial.h"
+#include "ui/event_windows.h"
 #include "ui/feedback_effects.h"
 #include "ui/game_ui.h"
 #include "ui/prestige_windows.h"
@@ -54,6 +55,14 @@ bool Always() {
 bool PrestigeScreenPresent() {
     WindowManager* windows = WindowManager::TryInstance();
     return windows && windows->TryGetWindow<PrestigeScreenWindow>();
+}
+
+bool EventTimerPresent() {
+    return FindObjectOfType<EventTimerLook>(true) != nullptr;
+}
+
+bool EventsPresent() {
+    return !GameSettings::Instance().EventsEnabled || Has<Events>();
 }
 
 bool HeroPresent() {
@@ -93,6 +102,9 @@ const std::vector<Declared>& DeclaredCalls() {
         {"Game.GameFrame -> HeroDude.UpdateHeroDude", "combat/HeroDude", HeroPresent},
         {"Game.GameFrame -> GameBoard.VisualUpdateMergers", "board/GameBoard", Has<GameBoard>},
         {"Game.GameFrame -> GameUI.UpdateUI", "ui/GameUI", Has<GameUI>},
+        {"GameUI.Initialize -> EventTimerLook.Bind", "ui/EventTimerLook", EventTimerPresent},
+        {"GameUI.UpdateUI -> Prestige.GetCurrentPrestigeRound", "progression/Prestige", Has<Prestige>},
+        {"GameUI.GetCoinString -> Events.CurrentEvent", "progression/Events", EventsPresent},
         {"Game.GameFrame -> Enemies.UpdateEnemies", "combat/Enemies", Has<Enemies>},
         {"Game.GameFrame -> AdBonusDisplays.UpdateDisplays", "ads/AdsSetup", Always},
         {"Game.GameFrame -> Autoplayer.Play", "sim/Autoplayer", Has<Autoplayer>},

@@ -136,6 +136,8 @@ void EventRewardsWindow::UpdateIfOpen(float) {
 }
 
 void EventTimerLook::Bind(GameUI& ui) {
+    if (bound)
+        return;
     bound = true;
     auto open = [] {
         WindowManager* manager = WindowManager::TryInstance();

@@ -65,11 +65,11 @@ public:
     Text* EventName = nullptr;
     VxButton* OpenWindow = nullptr;
 
+    // Puts the timer's parts under the HUD's roots, once.
+    void Bind(GameUI& ui);
     void LateUpdate() override;
 
 private:
-    // Puts the timer's parts under the HUD's roots, once.
-    void Bind(GameUI& ui);
     bool bound = false;
 };
 

@@ -16,6 +16,9 @@
 #include "platform/ui/canvas.h"
 #include "progression/daily_rewards.h"
 #include "progression/player.h"
+#include "progression/prestige.h"
+#include "progression/timed_events.h"
+#include "ui/event_windows.h"
 #include "ui/feedback_effects.h"
 #include "ui/ui_kit.h"
 #include "ui/vx_button.h"
@@ -55,9 +58,12 @@ void GameUI::Initialize() {
     UiKit::SetShown(BoxButtonRoot, true);
     UiKit::SetShown(buy ? CountdownBoxButtonRoot : BuyBoxButtonRoot, false);
 
-    // not built yet: the running event's timer under EventTimerRoot.
-    if (EventTimerRoot)
-        CallTrace::NotBuilt("GameUI.Initialize -> Events.BindEventTimer");
+    if (EventTimerLook* timer = FindObjectOfType<EventTimerLook>(true)) {
+        timer->Bind(*this);
+        CallTrace::Reached("GameUI.Initialize -> EventTimerLook.Bind", "ui/EventTimerLook");
+    } else {
+        CallTrace::Missing("GameUI.Initialize -> EventTimerLook.Bind", "ui/EventTimerLook");
+    }
 
     if (!initialized) {
         if (LeaderboardButton)
@@ -161,9 +167,14 @@ void GameUI::UpdateBadges() {
     auto& global = Player::GlobalData;
     UiKit::SetShown(QueuedBoxesBadge, false);
     ShowBadge(DailyRewardBadge, global.DailyRewardsTutorialCompleted && DailyRewards::ClaimAvailable(), "1");
-    // not built yet: the round from which the world can prestige.
-    CallTrace::NotBuilt("GameUI.UpdateUI -> Prestige.CurrentPrestigeRound");
-    ShowBadge(PrestigeMenuBadge, false, "1");
+    bool prestige = false;
+    if (Prestige* world = Prestige::TryInstance()) {
+        prestige = Player::WorldData && Player::WorldData->RoundNumber >= world->GetCurrentPrestigeRound();
+        CallTrace::Reached("GameUI.UpdateUI -> Prestige.GetCurrentPrestigeRound", "progression/Prestige");
+    } else {
+        CallTrace::Missing("GameUI.UpdateUI -> Prestige.GetCurrentPrestigeRound", "progression/Prestige");
+    }
+    ShowBadge(PrestigeMenuBadge, prestige, "1");
     bool worlds = global.WorldsTutorialCompleted && !global.OpenedWorldMenuSinceUnlockedNewWorld;
     ShowBadge(WorldsMenuBadge, worlds, "1");
     ShowBadge(TurretShopBadge, false, "");
@@ -176,9 +187,14 @@ std::string GameUI::GetCoinString() const {
 }
 
 std::string GameUI::GetCoinString(const WorldDefinition& world) {
-    // not built yet: an event world shows the running event's coin.
-    if (world.IsEventWorld)
-        CallTrace::NotBuilt("GameUI.GetCoinString -> Events.RunningEventId");
+    // An event world pays in the running event's own coin.
+    if (world.IsEventWorld) {
+        Events* events = Events::TryInstance();
+        if (events && events->CurrentEvent) {
+            CallTrace::Reached("GameUI.GetCoinString -> Events.CurrentEvent", "progression/Events");
+            return "<sprite name=Coin_" + events->CurrentEvent->EventId + ">";
+        }
+    }
     return "<sprite name=Coin_" + world.Currency + ">";
 }
 
