@@ -16,8 +16,6 @@
 #include "platform/services/services.h"
 #include "progression/modifiers.h"
 #include "progression/player.h"
-#include "progression/prestige.h"
-#include "progression/timed_events.h"
 #include "scenarios/tutorial_player.h"
 #include "ui/prestige_windows.h"
 
@@ -123,31 +121,6 @@ TEST(BootedGameFaults, TheHeroComesBackInTheSessionOfAFreshInstall) {
     Player::WorldData->RoundNumber = std::max<int>(Player::WorldData->RoundNumber, 2);
     player.Run(10);
     EXPECT_TRUE(HeroDude::Instance()->GetNode()->ActiveSelf());
-}
-
-TEST(BootedGameFaults, TheHudShowsThePrestigeBadgeAndTheEventsCoin) {
-    BootedWorld world;
-    Player::GlobalData.PrestigeTutorialCompleted = true;
-    const int round = Prestige::Instance()->GetCurrentPrestigeRound();
-    Player::WorldData->RoundNumber = round - 1;
-    world.Frames(2);
-    EXPECT_FALSE(world.Ui().PrestigeMenuBadge.Root->ActiveSelf());
-    Player::WorldData->RoundNumber = round;
-    world.Frames(2);
-    EXPECT_TRUE(world.Ui().PrestigeMenuBadge.Root->ActiveSelf());
-
-    const WorldDefinition* eventWorld = nullptr;
-    for (const WorldDefinition& w : Config::Worlds)
-        if (w.IsEventWorld)
-            eventWorld = &w;
-    ASSERT_NE(eventWorld, nullptr);
-    Events* events = Events::Instance();
-    events->CurrentEvent = nullptr;
-    EXPECT_EQ(GameUI::GetCoinString(*eventWorld), "<sprite name=Coin_" + eventWorld->Currency + ">");
-    ASSERT_FALSE(Config::Events.empty());
-    events->CurrentEvent = &Config::Events.begin()->second;
-    EXPECT_EQ(GameUI::GetCoinString(*eventWorld), "<sprite name=Coin_" + Config::Events.begin()->second.EventId + ">");
-    events->CurrentEvent = nullptr;
 }
 
 } // namespace

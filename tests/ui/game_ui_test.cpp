@@ -8,6 +8,8 @@
 #include "platform/input.h"
 #include "platform/ui/rich_text.h"
 #include "progression/daily_rewards.h"
+#include "progression/prestige.h"
+#include "progression/timed_events.h"
 #include "ui/feedback_effects.h"
 #include "ui/game_windows.h"
 #include "ui/ui_test_support.h"
@@ -93,15 +95,20 @@ TEST(GameUiInGame, ANonStopRunLeavesOnlyTheRoundsAndRestoresWhatWasShown) {
     EXPECT_FALSE(ui.FlashyNonstopText->ActiveSelf());
 }
 
-TEST(GameUiInGame, TheCoinTagNamesTheWorldsCurrencyUntilEventsAreBuilt) {
+TEST(GameUiInGame, TheCoinTagNamesTheRunningEventsCoinInAnEventWorld) {
     BootedWorld world;
     EXPECT_EQ(world.Ui().GetCoinString(), "<sprite name=Coin_" + Config::GetWorld("world1").Currency + ">");
     WorldDefinition eventWorld = Config::GetWorld("world1");
     eventWorld.IsEventWorld = true;
+    Events* events = Events::Instance();
+    events->CurrentEvent = nullptr;
     EXPECT_EQ(GameUI::GetCoinString(eventWorld), "<sprite name=Coin_" + eventWorld.Currency + ">");
-    auto records = CallTrace::Records();
-    ASSERT_TRUE(records.count("GameUI.GetCoinString -> Events.RunningEventId"));
-    EXPECT_GE(records["GameUI.GetCoinString -> Events.RunningEventId"].NotBuilt, 1);
+    ASSERT_FALSE(Config::Events.empty());
+    const EventData& event = Config::Events.begin()->second;
+    events->CurrentEvent = &event;
+    EXPECT_EQ(GameUI::GetCoinString(eventWorld), "<sprite name=Coin_" + event.EventId + ">");
+    EXPECT_EQ(world.Ui().GetCoinString(), "<sprite name=Coin_" + Config::GetWorld("world1").Currency + ">");
+    events->CurrentEvent = nullptr;
 }
 
 TEST(GameUiInGame, BadgesFollowTheirConditions) {
@@ -114,10 +121,16 @@ TEST(GameUiInGame, BadgesFollowTheirConditions) {
     global.OpenedWorldMenuSinceUnlockedNewWorld = false;
     ui.UpdateBadges();
     EXPECT_EQ(ui.DailyRewardBadge.Root->ActiveSelf(), DailyRewards::ClaimAvailable());
-    EXPECT_FALSE(ui.PrestigeMenuBadge.Root->ActiveSelf()) << "prestige is not built yet";
     EXPECT_TRUE(ui.WorldsMenuBadge.Root->ActiveSelf());
     EXPECT_FALSE(ui.TurretShopBadge.Root->ActiveSelf());
-    EXPECT_TRUE(CallTrace::Records().count("GameUI.UpdateUI -> Prestige.CurrentPrestigeRound"));
+
+    // The prestige badge from the round the world can prestige at.
+    const int prestigeRound = Prestige::Instance()->GetCurrentPrestigeRound();
+    for (int round : {prestigeRound - 1, prestigeRound, prestigeRound + 5}) {
+        Player::WorldData->RoundNumber = round;
+        ui.UpdateBadges();
+        EXPECT_EQ(ui.PrestigeMenuBadge.Root->ActiveSelf(), round >= prestigeRound) << round;
+    }
 
     global.DailyRewardsTutorialCompleted = false;
     global.OpenedWorldMenuSinceUnlockedNewWorld = true;
