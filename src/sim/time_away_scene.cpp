@@ -9,6 +9,7 @@
 #include "ui/game_ui.h"
 #include "ui/ui_kit.h"
 #include "ui/vx_button.h"
+#include "ui/window_frame.h"
 #include "ui/window_manager.h"
 
 namespace quorrel {
@@ -16,25 +17,6 @@ namespace quorrel {
 using namespace UiKit;
 
 namespace {
-
-// A dimmed background that closes the window, a panel and a title.
-template <class W>
-W* Frame(Canvas* canvas, const std::string& name, Vector2 size, const std::string& title, Node*& panel) {
-    Node* root = Stretched(canvas->GetNode(), name);
-    auto* group = root->AddComponent<CanvasGroup>();
-    auto* window = root->AddComponent<W>();
-    window->Group = group;
-    Image* dim = Stretched(root, "Dim")->AddComponent<Image>();
-    dim->Colour = {0.02f, 0.03f, 0.05f, 0.72f};
-    auto* dimButton = dim->GetNode()->AddComponent<VxButton>();
-    dimButton->Transition = ButtonTransition::None;
-    dimButton->Pressiness = 0;
-    window->BackgroundButton = dimButton;
-    panel = Picture(root, "Panel", "Panel", Palette::WindowPanel, Centre, {0, 0}, size, true)->GetNode();
-    if (!title.empty())
-        Label(panel, "Title", title, 46, Palette::Gold, Top, {0, -56}, {size.x - 80, 70});
-    return window;
-}
 
 VxButton* PillButton(Node* parent, const std::string& name, Vector2 at, Vector2 size, Color colour,
                      const std::string& caption, Text** captionText, float captionSize = 34) {
@@ -50,7 +32,7 @@ VxButton* PillButton(Node* parent, const std::string& name, Vector2 at, Vector2 
 
 void BuildIdleEarnings(Canvas* canvas) {
     Node* panel = nullptr;
-    auto* window = Frame<IdleEarnings>(canvas, "IdleEarningsWindow", {620, 700}, "", panel);
+    auto* window = MakeWindow<IdleEarnings>(canvas, "IdleEarningsWindow", {620, 700}, "", panel, false);
     window->titleText = Label(panel, "Title", "Welcome Back!", 50, Palette::Gold, Top, {0, -64}, {560, 80});
     window->detailsText =
         Label(panel, "Details", "", 32, Palette::Text, Centre, {0, 120}, {560, 220}, TextAlignment::Center, false);
@@ -71,7 +53,8 @@ void BuildIdleEarnings(Canvas* canvas) {
 
 void BuildWelcomeBack(Canvas* canvas) {
     Node* panel = nullptr;
-    auto* window = Frame<WelcomeBackWindow>(canvas, "WelcomeBackWindow", {640, 900}, "Welcome Back!", panel);
+    auto* window =
+        MakeWindow<WelcomeBackWindow>(canvas, "WelcomeBackWindow", {640, 900}, "Welcome Back!", panel, false);
     window->OfflineTimeText = Label(panel, "OfflineTime", "", 32, Palette::Text, Top, {0, -170}, {580, 100});
     window->WavesAdvancedText = Label(panel, "WavesAdvanced", "", 32, Palette::Text, Top, {0, -280}, {580, 100});
     window->YouEarnedText = Label(panel, "YouEarned", "", 32, Palette::Text, Top, {30, -390}, {500, 100});
@@ -93,7 +76,7 @@ void BuildWelcomeBack(Canvas* canvas) {
 
 void BuildTimeSkip(Canvas* canvas) {
     Node* panel = nullptr;
-    auto* window = Frame<TimeSkipWindow>(canvas, "TimeSkipWindow", {600, 520}, "Time Skip!", panel);
+    auto* window = MakeWindow<TimeSkipWindow>(canvas, "TimeSkipWindow", {600, 520}, "Time Skip!", panel, false);
     window->Description =
         Label(panel, "Description", "", 34, Palette::Text, Centre, {0, 20}, {540, 200}, TextAlignment::Center, false);
     Text* caption = nullptr;
@@ -103,11 +86,7 @@ void BuildTimeSkip(Canvas* canvas) {
 
 void BuildBattery(Canvas* canvas) {
     Node* panel = nullptr;
-    auto* window = Frame<BatteryWindow>(canvas, "BatteryWindow", {620, 640}, "Battery", panel);
-    VxButton* close =
-        MakeButton(panel, "CloseButton", TopRight, {-42, -42}, {64, 64}, "Circle", Palette::Vermillion, "Close");
-    close->PressType = ButtonPressType::Scale;
-    window->CloseButton = close;
+    auto* window = MakeWindow<BatteryWindow>(canvas, "BatteryWindow", {620, 640}, "Battery", panel);
     Label(panel, "Explain", "Double all coins from enemies while charged", 28, Palette::Muted, Top, {0, -130},
           {560, 60}, TextAlignment::Center, false);
     window->Coin = Picture(panel, "Coin", "Coin", Color::White(), Centre, {-150, 110}, {80, 80});

@@ -16,6 +16,7 @@
 #include "platform/ui/canvas_group.h"
 #include "ui/ui_kit.h"
 #include "ui/vx_button.h"
+#include "ui/window_frame.h"
 #include "ui/window_manager.h"
 
 namespace quorrel {
@@ -125,22 +126,9 @@ void AdBonusWindow::UpdateIfOpen(float) {
 }
 
 AdBonusWindow* BuildAdBonusWindow(Node* canvas) {
-    Node* root = Stretched(canvas, "AdBonusWindow");
-    auto* group = root->AddComponent<CanvasGroup>();
-    auto* window = root->AddComponent<AdBonusWindow>();
-    window->Group = group;
-    Image* dim = Stretched(root, "Dim")->AddComponent<Image>();
-    dim->Colour = {0.02f, 0.03f, 0.05f, 0.72f};
-    auto* dimButton = dim->GetNode()->AddComponent<VxButton>();
-    dimButton->Transition = ButtonTransition::None;
-    dimButton->Pressiness = 0;
-    window->BackgroundButton = dimButton;
-    Node* panel = Picture(root, "Panel", "Panel", Palette::WindowPanel, Centre, {0, 0}, {640, 900}, true)->GetNode();
-    VxButton* close =
-        MakeButton(panel, "CloseButton", TopRight, {-42, -42}, {64, 64}, "Circle", Palette::Vermillion, "Close");
-    close->PressType = ButtonPressType::Scale;
-    close->Pressiness = 0.9f;
-    window->CloseButton = close;
+    WindowFrame frame;
+    auto* window = MakeWindow<AdBonusWindow>(canvas, "AdBonusWindow", {640, 900}, "", frame);
+    Node* panel = frame.Panel;
 
     window->TitleText = Label(panel, "Title", AdBonusDetails::AdText, 34, Palette::Gold, Top, {0, -70}, {520, 70});
     for (int i = 0; i < AdBonusDetails::DisplayCount; ++i) {

@@ -24,6 +24,7 @@
 #include "ui/game_ui.h"
 #include "ui/ui_kit.h"
 #include "ui/vx_button.h"
+#include "ui/window_frame.h"
 #include "ui/window_manager.h"
 
 namespace quorrel {
@@ -71,30 +72,6 @@ void SaveNow() {
     if (Modifiers* modifiers = Modifiers::TryInstance())
         modifiers->SaveModifiers();
     Player::Save();
-}
-
-// The window skeleton: a dimmed background that closes it, a panel, a title and a close button.
-template <class W>
-W* Frame(Canvas* canvas, const std::string& name, Vector2 size, const std::string& title, Node*& panel) {
-    Node* root = Stretched(canvas->GetNode(), name);
-    auto* group = root->AddComponent<CanvasGroup>();
-    auto* window = root->AddComponent<W>();
-    window->Group = group;
-    Image* dim = Stretched(root, "Dim")->AddComponent<Image>();
-    dim->Colour = {0.02f, 0.03f, 0.05f, 0.72f};
-    auto* dimButton = dim->GetNode()->AddComponent<VxButton>();
-    dimButton->Transition = ButtonTransition::None;
-    dimButton->Pressiness = 0;
-    window->BackgroundButton = dimButton;
-    panel = Picture(root, "Panel", "Panel", Palette::WindowPanel, Centre, {0, 0}, size, true)->GetNode();
-    if (!title.empty())
-        Label(panel, "Title", title, 44, Palette::Gold, Top, {0, -50}, {size.x - 140, 70});
-    VxButton* close =
-        MakeButton(panel, "CloseButton", TopRight, {-42, -42}, {64, 64}, "Circle", Palette::Vermillion, "Close");
-    close->PressType = ButtonPressType::Scale;
-    close->Pressiness = 0.9f;
-    window->CloseButton = close;
-    return window;
 }
 
 } // namespace
@@ -588,7 +565,7 @@ namespace {
 
 void BuildRewardsModal(Canvas* canvas) {
     Node* panel = nullptr;
-    auto* window = Frame<RewardsModal>(canvas, "RewardsModal", {600, 720}, "", panel);
+    auto* window = MakeWindow<RewardsModal>(canvas, "RewardsModal", {600, 720}, "", panel);
     window->Starburst =
         Picture(panel, "Starburst", "Starburst", Color::White(), Centre, {0, 40}, {560, 560})->GetNode();
     window->TitleText = Label(panel, "TitleText", "", 46, Palette::Gold, Top, {0, -80}, {520, 80});
@@ -602,7 +579,7 @@ void BuildRewardsModal(Canvas* canvas) {
 
 void BuildConfirmWindow(Canvas* canvas) {
     Node* panel = nullptr;
-    auto* window = Frame<ConfirmWindow>(canvas, "ConfirmWindow", {600, 520}, "", panel);
+    auto* window = MakeWindow<ConfirmWindow>(canvas, "ConfirmWindow", {600, 520}, "", panel);
     window->Title = Label(panel, "Title", "", 44, Palette::Gold, Top, {0, -70}, {520, 80});
     window->Body =
         Label(panel, "Body", "", 32, Palette::Text, Centre, {0, 10}, {520, 240}, TextAlignment::Center, false);
@@ -615,7 +592,7 @@ void BuildConfirmWindow(Canvas* canvas) {
 
 void BuildBoostWindow(Canvas* canvas) {
     Node* panel = nullptr;
-    auto* window = Frame<BoostInventoryWindow>(canvas, "BoostInventoryWindow", {680, 1060}, "Boosts", panel);
+    auto* window = MakeWindow<BoostInventoryWindow>(canvas, "BoostInventoryWindow", {680, 1060}, "Boosts", panel);
     Picture(panel, "GemIcon", "Gem", Color::White(), Top, {-60, -118}, {40, 40});
     window->GemCurrency =
         Label(panel, "GemCurrency", "", 32, Palette::Text, Top, {50, -118}, {180, 46}, TextAlignment::Left);
@@ -652,7 +629,7 @@ void BuildBoostWindow(Canvas* canvas) {
 
 void BuildBadgesWindow(Canvas* canvas) {
     Node* panel = nullptr;
-    auto* window = Frame<BadgesWindow>(canvas, "BadgesWindow", {680, 1060}, "Badges", panel);
+    auto* window = MakeWindow<BadgesWindow>(canvas, "BadgesWindow", {680, 1060}, "Badges", panel);
     window->EarnedBadgeInfo = {{"Badge_None", Palette::PanelLight, Palette::Panel},
                                {"Badge_Bronze", {0.55f, 0.34f, 0.16f, 1}, {0.23f, 0.16f, 0.10f, 1}},
                                {"Badge_Silver", {0.62f, 0.66f, 0.72f, 1}, {0.22f, 0.24f, 0.28f, 1}},
@@ -669,7 +646,7 @@ void BuildBadgesWindow(Canvas* canvas) {
 
 void BuildDailyWindow(Canvas* canvas) {
     Node* panel = nullptr;
-    auto* window = Frame<DailyRewardsWindow>(canvas, "DailyRewardsWindow", {680, 1000}, "Daily Rewards", panel);
+    auto* window = MakeWindow<DailyRewardsWindow>(canvas, "DailyRewardsWindow", {680, 1000}, "Daily Rewards", panel);
     window->RewardParent = Element(panel, "RewardParent", Top, {0, -420}, {620, 600});
     const size_t rows = std::max<size_t>(Config::DailyRewards.size(), 7);
     for (size_t i = 0; i < rows; ++i) {

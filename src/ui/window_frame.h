@@ -16,10 +16,10 @@ struct WindowFrame {
 };
 
 template <class W>
-inline W* MakeWindow(Canvas* canvas, const std::string& name, Vector2 panelSize, const std::string& title,
+inline W* MakeWindow(Node* canvas, const std::string& name, Vector2 panelSize, const std::string& title,
                      WindowFrame& frame, bool closeButton = true) {
     using namespace UiKit;
-    Node* root = Stretched(canvas->GetNode(), name);
+    Node* root = Stretched(canvas, name);
     auto* group = root->AddComponent<CanvasGroup>();
     auto* window = root->AddComponent<W>();
     window->Group = group;
@@ -41,6 +41,22 @@ inline W* MakeWindow(Canvas* canvas, const std::string& name, Vector2 panelSize,
         close->Pressiness = 0.9f;
         window->CloseButton = close;
     }
+    return window;
+}
+
+template <class W>
+inline W* MakeWindow(Canvas* canvas, const std::string& name, Vector2 panelSize, const std::string& title,
+                     WindowFrame& frame, bool closeButton = true) {
+    return MakeWindow<W>(canvas->GetNode(), name, panelSize, title, frame, closeButton);
+}
+
+// The same, for builders that only need the panel.
+template <class W>
+inline W* MakeWindow(Canvas* canvas, const std::string& name, Vector2 panelSize, const std::string& title, Node*& panel,
+                     bool closeButton = true) {
+    WindowFrame frame;
+    W* window = MakeWindow<W>(canvas->GetNode(), name, panelSize, title, frame, closeButton);
+    panel = frame.Panel;
     return window;
 }
 

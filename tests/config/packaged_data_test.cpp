@@ -14,6 +14,7 @@
 #include "config/game_settings.h"
 #include "config/game_settings_loader.h"
 #include "foundation/vx_time.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace quorrel {
@@ -54,17 +55,6 @@ public:
     testing::TempFolder folder{"data"};
     const fs::path& dir = folder.Path();
 };
-
-std::pair<int, std::string> RunCli(const std::string& args) {
-    std::string command = std::string(QUORREL_CLI_PATH) + " " + args + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    std::array<char, 256> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe.get()))
-        output += buffer.data();
-    int status = pclose(pipe.release());
-    return {WEXITSTATUS(status), output};
-}
 
 TEST_F(PackagedSheetsTest, EverySheetAndTheSettingsLoadClean) {
     DataCheckResult result = CheckPackagedData(QUORREL_TEST_DATA_DIR);
@@ -161,7 +151,7 @@ TEST_F(PackagedSheetsTest, ThePackagedAnswerLoadsLikeABackendAnswer) {
 
 TEST(CheckDataCommand, ExitsCleanOnThePackageAndNamesEveryProblemOtherwise) {
     DataCopy copy;
-    auto [cleanCode, cleanOutput] = RunCli("check-data " + copy.dir.string());
+    auto [cleanCode, cleanOutput] = testing::RunCli("check-data " + copy.dir.string());
     EXPECT_EQ(cleanCode, 0) << cleanOutput;
 
     copy.Replace("sheets/Towers.csv", "Lvl_005,Iron Spitter,Turret_05,Icon_Turret_05,700,",
@@ -169,7 +159,7 @@ TEST(CheckDataCommand, ExitsCleanOnThePackageAndNamesEveryProblemOtherwise) {
     copy.Replace("sheets/Worlds.csv", "world1-desert,Scorched Desert,desert,2.1",
                  "world1-desert,Scorched Desert,desert,fast");
     copy.Replace("settings.csv", "HeroEnabled,true", "HeroEnabled,sure");
-    auto [code, output] = RunCli("check-data " + copy.dir.string());
+    auto [code, output] = testing::RunCli("check-data " + copy.dir.string());
     EXPECT_EQ(code, 1);
     for (const char* expected :
          {"Sheet \"Towers\", row 6, column \"ShopCost\": \"seven hundred\" is not a 64-bit number",
@@ -178,7 +168,7 @@ TEST(CheckDataCommand, ExitsCleanOnThePackageAndNamesEveryProblemOtherwise) {
           "Couldn't find world with name world1-desert for world unlock on world1-graveyard", "4 problems"})
         EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
 
-    EXPECT_EQ(RunCli("check-data a b").first, 2);
+    EXPECT_EQ(testing::RunCli("check-data a b").ExitCode, 2);
 }
 
 } // namespace

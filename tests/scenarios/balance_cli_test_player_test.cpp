@@ -9,25 +9,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 // The last line the command printed on standard output, read as JSON; null when it is not JSON.
 nlohmann::json RunPlay(const std::string& arguments, int& exitCode) {
-    std::string output;
-    FILE* pipe = popen(
-        (std::string(QUORREL_CLI_PATH) + " play --headless --offline " + arguments + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return nullptr;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    while (!output.empty() && output.back() == '\n')
-        output.pop_back();
-    return nlohmann::json::parse(output.substr(output.rfind('\n') + 1), nullptr, false);
+    const quorrel::testing::ProgramRun run = quorrel::testing::RunCli("play --headless --offline " + arguments, false);
+    exitCode = run.ExitCode;
+    return quorrel::testing::LastJsonLine(run.Output);
 }
 
 // Twelve game minutes of the test player through the command line: the summary's round follows from the wins

@@ -16,29 +16,12 @@
 #include <nlohmann/json.hpp>
 
 #include "sim/balance_report.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Ran {
-    int ExitCode = -1;
-    std::string Output;
-};
-
-Ran RunCli(const std::string& arguments) {
-    Ran ran;
-    FILE* pipe = popen((std::string(QUORREL_CLI_PATH) + " " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return ran;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        ran.Output.append(buffer, n);
-    const int status = pclose(pipe);
-    ran.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return ran;
-}
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -91,8 +74,9 @@ bool WellFormed(const std::string& xml, std::string& error, std::map<std::string
 TEST(BalanceCommand, TwoSeedsOfTwoMinutesEndWherePlayEndsAndPlotOneLinePerSeedAndTheMedian) {
     const quorrel::testing::TempFolder temp("balance-cli");
     const fs::path& folder = temp.Path();
-    const Ran balance = RunCli("balance --out " + (folder / "report").string() +
-                               " --seeds 2 --minutes 2 --jobs 2 --set PresentChance=0.25 --round-tracking");
+    const quorrel::testing::ProgramRun balance =
+        quorrel::testing::RunCli("balance --out " + (folder / "report").string() +
+                                 " --seeds 2 --minutes 2 --jobs 2 --set PresentChance=0.25 --round-tracking");
     ASSERT_EQ(balance.ExitCode, 0) << balance.Output;
     EXPECT_NE(balance.Output.find("2/2 games done"), std::string::npos) << balance.Output;
 
@@ -106,9 +90,9 @@ TEST(BalanceCommand, TwoSeedsOfTwoMinutesEndWherePlayEndsAndPlotOneLinePerSeedAn
         const quorrel::BalanceSample& last = samples.back();
         EXPECT_EQ(last.Seconds, 120);
 
-        const Ran play =
-            RunCli("play --headless --autoplay --minutes 2 --start-time 1767225600 --seed " + std::to_string(seed) +
-                   " --set PresentChance=0.25 --save-dir " + (folder / ("play-" + std::to_string(seed))).string());
+        const quorrel::testing::ProgramRun play = quorrel::testing::RunCli(
+            "play --headless --autoplay --minutes 2 --start-time 1767225600 --seed " + std::to_string(seed) +
+            " --set PresentChance=0.25 --save-dir " + (folder / ("play-" + std::to_string(seed))).string());
         ASSERT_EQ(play.ExitCode, 0) << play.Output;
         const size_t json = play.Output.find("\n{") + 1; // the summary line among the log's warnings
         const std::string line = play.Output.substr(json, play.Output.find('\n', json) - json);
@@ -161,15 +145,16 @@ TEST(BalanceCommand, RefusesABadSettingBeforeAnyGameStartsAndSaysWhyAGameFailed)
         {"PresentChance", "--set needs Name=Value"},
     };
     for (const auto& [set, message] : cases) {
-        const Ran ran = RunCli("balance --out " + (folder / "report").string() + " --seeds 1 --minutes 1 --set " + set);
+        const quorrel::testing::ProgramRun ran = quorrel::testing::RunCli(
+            "balance --out " + (folder / "report").string() + " --seeds 1 --minutes 1 --set " + set);
         EXPECT_EQ(ran.ExitCode, 1) << set;
         EXPECT_NE(ran.Output.find(message), std::string::npos) << ran.Output;
         EXPECT_FALSE(fs::exists(folder / "report" / "runs")) << set;
     }
 
     // A game that fails tells why: the failing game's own last lines.
-    const Ran unknownWorld =
-        RunCli("balance --out " + (folder / "report").string() + " --seeds 2 --minutes 1 --world nosuch");
+    const quorrel::testing::ProgramRun unknownWorld = quorrel::testing::RunCli(
+        "balance --out " + (folder / "report").string() + " --seeds 2 --minutes 1 --world nosuch");
     EXPECT_EQ(unknownWorld.ExitCode, 1);
     EXPECT_NE(unknownWorld.Output.find(" failed:\n"), std::string::npos) << unknownWorld.Output;
     EXPECT_NE(unknownWorld.Output.find("unknown world \"nosuch\""), std::string::npos) << unknownWorld.Output;

@@ -9,26 +9,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 // The summary line of twenty game minutes of the test player in `world` from a fresh board.
 nlohmann::json PlayWorld(const std::string& world, const std::string& saveDir) {
-    std::string output;
-    const std::string command = std::string(QUORREL_CLI_PATH) +
-                                " play --headless --offline --test-player --seed 1 --minutes 20 --world " + world +
-                                " --save-dir " + saveDir + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return nullptr;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, n);
-    pclose(pipe);
-    while (!output.empty() && output.back() == '\n')
-        output.pop_back();
-    return nlohmann::json::parse(output.substr(output.rfind('\n') + 1), nullptr, false);
+    return quorrel::testing::LastJsonLine(
+        quorrel::testing::RunCli("play --headless --offline --test-player --seed 1 --minutes 20 --world " + world +
+                                     " --save-dir " + saveDir,
+                                 false)
+            .Output);
 }
 
 // Every world is winnable from a fresh board, and each one along the chain is at least as hard as the one

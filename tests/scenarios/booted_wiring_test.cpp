@@ -11,6 +11,7 @@
 #include "foundation/log_stream.h"
 #include "outlets/board_outlet.h"
 #include "outlets/call_trace.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace quorrel {
@@ -62,16 +63,12 @@ TEST(BootedWiring, AnUnlistedSkipAndANullInterfaceAreHoles) {
 
 TEST(BootedWiring, DoctorPrintsTheTableAndFindsNoHole) {
     testing::TempFolder folder;
-    std::string command = std::string(QUORREL_CLI_PATH) + " doctor --frames 300 --data-dir " + QUORREL_TEST_DATA_DIR +
-                          " --save-dir " + folder.Path().string();
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    std::array<char, 4096> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-        output.append(buffer.data(), n);
-    int status = pclose(pipe);
-    EXPECT_EQ(status, 0) << output;
+    const testing::ProgramRun run =
+        testing::RunCli("doctor --frames 300 --data-dir " + std::string(QUORREL_TEST_DATA_DIR) + " --save-dir " +
+                            folder.Path().string(),
+                        false);
+    const std::string& output = run.Output;
+    EXPECT_EQ(run.ExitCode, 0) << output;
     size_t line = output.find("Game.GameFrame -> GameBoard.UpdateGameboard ");
     ASSERT_NE(line, std::string::npos) << output;
     EXPECT_NE(output.substr(line, output.find('\n', line) - line).find("board/GameBoard"), std::string::npos);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/services/service_fault.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace quorrel {
@@ -54,16 +55,11 @@ TEST(FaultFlag, TheHeadlessGamePlaysOnThroughEveryKindOfBackendFault) {
     for (const char* kind : {"fail", "stall", "late", "garbage"}) {
         SCOPED_TRACE(kind);
         testing::TempFolder folder;
-        const std::string command = std::string(QUORREL_CLI_PATH) + " play --headless --minutes 2 --save-dir " +
-                                    folder.Path().string() + " --fault backend:*:" + kind + ":5 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string output;
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            output.append(buffer, n);
-        const int status = pclose(pipe);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        const testing::ProgramRun run = testing::RunCli(
+            "play --headless --minutes 2 --save-dir " + folder.Path().string() + " --fault backend:*:" + kind + ":5",
+            false);
+        const std::string& output = run.Output;
+        ASSERT_EQ(run.ExitCode, 0) << output;
         const nlohmann::json summary = nlohmann::json::parse(output, nullptr, false);
         ASSERT_TRUE(summary.is_object()) << output;
         EXPECT_EQ(summary["world"], "world1");

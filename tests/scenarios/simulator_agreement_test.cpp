@@ -16,23 +16,14 @@
 #include "foundation/vx_time.h"
 #include "progression/player.h"
 #include "sim/simulator.h"
+#include "support/program_run.h"
 #include "ui/ui_test_support.h"
 
 namespace quorrel::testing {
 namespace {
 
-nlohmann::json RunCli(const std::string& arguments) {
-    std::string output;
-    FILE* pipe = popen((std::string(QUORREL_CLI_PATH) + " " + arguments + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return nullptr;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, n);
-    pclose(pipe);
-    while (!output.empty() && output.back() == '\n')
-        output.pop_back();
-    return nlohmann::json::parse(output.substr(output.rfind('\n') + 1), nullptr, false);
+nlohmann::json RunCliJson(const std::string& arguments) {
+    return LastJsonLine(RunCli(arguments, false).Output);
 }
 
 // Within this many rounds of the highest round the game reaches.
@@ -62,9 +53,9 @@ TEST(SimulatorAgreement, TheSimulatorReachesWithinAFewRoundsOfWhatTheGameReaches
         const long long leftAt = (long long)VxTime::GetTime() + 1;
         world.Host().Quit();
 
-        nlohmann::json played =
-            RunCli("play --headless --offline --test-player --frozen-board --frames " + std::to_string(30 * 60 * 60) +
-                   " --start-time " + std::to_string(leftAt) + " --save-dir " + world.Folder().File("saves"));
+        nlohmann::json played = RunCliJson("play --headless --offline --test-player --frozen-board --frames " +
+                                           std::to_string(30 * 60 * 60) + " --start-time " + std::to_string(leftAt) +
+                                           " --save-dir " + world.Folder().File("saves"));
         ASSERT_TRUE(played.is_object()) << played.dump();
         const int reached = played["highest_round"].get<int>();
         std::printf("board of %d level-%d turrets from round %d: simulator %d (%d in 30 minutes), game %d "

@@ -30,6 +30,7 @@
 #include "sim/idle_earnings.h"
 #include "sim/simulator.h"
 #include "sim/time_skip.h"
+#include "support/program_run.h"
 #include "ui/ui_test_support.h"
 #include "ui/vx_button.h"
 #include "ui/window_manager.h"
@@ -284,19 +285,10 @@ TEST(TimeAwayInGame, BoostsThatRanOutBeforeTheGameWentAwayDoNotCountAway) {
 }
 
 // The last line the command printed, read as JSON.
-nlohmann::json RunCli(const std::string& arguments, int& exitCode) {
-    std::string output;
-    FILE* pipe = popen((std::string(QUORREL_CLI_PATH) + " " + arguments + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return nullptr;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    while (!output.empty() && output.back() == '\n')
-        output.pop_back();
-    return nlohmann::json::parse(output.substr(output.rfind('\n') + 1), nullptr, false);
+nlohmann::json RunCliJson(const std::string& arguments, int& exitCode) {
+    const ProgramRun run = RunCli(arguments, false);
+    exitCode = run.ExitCode;
+    return LastJsonLine(run.Output);
 }
 
 TEST(TimeAwayCommands, PlayAwayPaysTheIdleMoneyAndRoundsAndSimulateTellsThem) {
@@ -304,20 +296,20 @@ TEST(TimeAwayCommands, PlayAwayPaysTheIdleMoneyAndRoundsAndSimulateTellsThem) {
     std::filesystem::remove_all(saves);
     const std::string dir = " --save-dir " + saves.string();
     int exitCode = -1;
-    nlohmann::json played = RunCli(
+    nlohmann::json played = RunCliJson(
         "play --headless --offline --test-player --seed 4 --frames " + std::to_string(10 * 60 * 60) + dir, exitCode);
     ASSERT_EQ(exitCode, 0);
     ASSERT_TRUE(played.is_object());
     const int round = played["round"].get<int>();
 
-    nlohmann::json simulated = RunCli("simulate --world world1 --round " + std::to_string(round) + dir, exitCode);
+    nlohmann::json simulated = RunCliJson("simulate --world world1 --round " + std::to_string(round) + dir, exitCode);
     ASSERT_EQ(exitCode, 0);
     ASSERT_TRUE(simulated.is_object());
     for (const char* key : {"rounds", "boss", "money", "gems"})
         EXPECT_TRUE(simulated.contains(key)) << key;
     EXPECT_GT(simulated["money"].get<double>(), 0);
 
-    nlohmann::json away = RunCli("play --headless --offline --away 10800 --frames 60" + dir, exitCode);
+    nlohmann::json away = RunCliJson("play --headless --offline --away 10800 --frames 60" + dir, exitCode);
     ASSERT_EQ(exitCode, 0);
     ASSERT_TRUE(away.is_object() && away.contains("away")) << away.dump();
     EXPECT_TRUE(away["away"]["welcome_back"].get<bool>());
@@ -325,7 +317,7 @@ TEST(TimeAwayCommands, PlayAwayPaysTheIdleMoneyAndRoundsAndSimulateTellsThem) {
     EXPECT_EQ(away["away"]["rounds_advanced"].get<int>(), simulated["rounds"].get<int>());
     EXPECT_EQ(away["round"].get<int>(), round + simulated["rounds"].get<int>());
 
-    RunCli("simulate --world nowhere --round 3" + dir, exitCode);
+    RunCliJson("simulate --world nowhere --round 3" + dir, exitCode);
     EXPECT_EQ(exitCode, 2);
     std::filesystem::remove_all(saves);
 }

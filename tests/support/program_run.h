@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace quorrel::testing {
 
 struct ProgramRun {
@@ -24,6 +26,21 @@ inline ProgramRun RunProgram(const std::string& program, const std::string& argu
     const int status = pclose(pipe);
     run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+#ifdef QUORREL_CLI_PATH
+// The command-line tool with these arguments.
+inline ProgramRun RunCli(const std::string& arguments, bool withErrors = true) {
+    return RunProgram(QUORREL_CLI_PATH, arguments, withErrors);
+}
+#endif
+
+// The last line of what a program printed, read as JSON; null when it is not JSON.
+inline nlohmann::json LastJsonLine(std::string output) {
+    while (!output.empty() && output.back() == '\n')
+        output.pop_back();
+    const size_t start = output.rfind('\n');
+    return nlohmann::json::parse(start == std::string::npos ? output : output.substr(start + 1), nullptr, false);
 }
 
 } // namespace quorrel::testing
