@@ -13,6 +13,7 @@
 #include "core/game_host.h"
 #include "core/loading_overlay.h"
 #include "foundation/log_stream.h"
+#include "platform/device_links.h"
 #include "platform/engine.h"
 #include "platform/frame_time.h"
 #include "platform/sdl/sdl_frontend.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Mail and web links open with the desktop's opener; it outlives the game that uses it.
+    DesktopLinkOpener linkOpener;
     SdlFrontend frontend;
     std::string error;
     if (!frontend.Open(frontendOptions, error)) {
@@ -128,6 +131,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorrel: could not start: %s\n", e.what());
         return 1;
     }
+    DeviceLinks::SetOpener(&linkOpener);
     frontend.Attach(host.GetEngine());
     CreateLoadingOverlay();
 

@@ -28,6 +28,7 @@
 #include "persistence/vx_social.h"
 #include "platform/app.h"
 #include "platform/device_info.h"
+#include "platform/device_links.h"
 #include "platform/engine.h"
 #include "platform/frame_time.h"
 #include "platform/game_pause.h"
@@ -97,6 +98,7 @@ void BuildStartupScene(Scene& scene, const GameOptions& options) {
         sdks->AppleAppID = build.AppleAppID;
         sdks->IronSourceAndroidID = build.IronSourceAndroidID;
         sdks->IronSourceIosID = build.IronSourceIosID;
+        DeviceLinks::SetAddresses({build.SupportEmail, build.PrivacyPolicyUrl, build.StoreUrl, build.BundleId});
         if (Services::Backend().TitleId().empty())
             Services::Backend().SetTitleId(build.TitleId);
     } else {
@@ -172,6 +174,7 @@ void GameHost::Boot() {
 
     KeyValueStore::SetCurrent(MakeFileKeyValueStore(options.SaveDir));
     DeviceInfo::Initialize(options.SaveDir);
+    DeviceLinks::SetOutboxFolder(options.SaveDir);
 
     if (options.Offline) {
         Services::Install(MakeOfflineServices());

@@ -22,6 +22,7 @@
 #include "persistence/save_settings.h"
 #include "platform/audio/audio_device.h"
 #include "platform/device_info.h"
+#include "platform/device_links.h"
 #include "platform/frame_time.h"
 #include "platform/input.h"
 #include "platform/key_value_store.h"
@@ -67,6 +68,7 @@ void ResetProcessState() {
     Templates::Clear();
     SceneManager::ClearRegistered();
     DeviceInfo::Reset();
+    DeviceLinks::Reset();
     KeyValueStore::SetCurrent(nullptr);
     Services::Reset();
 

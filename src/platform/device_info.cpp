@@ -8,6 +8,7 @@
 #include <random>
 
 #include "foundation/log_stream.h"
+#include "platform/device_links.h"
 #include "platform/durable_file.h"
 
 namespace quorrel {
@@ -18,8 +19,6 @@ struct DeviceState {
     std::string Model;
     std::string OperatingSystem;
     NetworkReachability Reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
-    std::function<void(const std::string&)> Opener;
-    std::vector<std::string> OpenedUrls;
 };
 
 DeviceState& State() {
@@ -105,6 +104,18 @@ NetworkReachability DeviceInfo::Reachability() {
     return State().Reachability;
 }
 
+const char* DeviceInfo::ReachabilityName(NetworkReachability reachability) {
+    switch (reachability) {
+    case NetworkReachability::NotReachable:
+        return "NotReachable";
+    case NetworkReachability::ReachableViaCarrierDataNetwork:
+        return "ReachableViaCarrierDataNetwork";
+    case NetworkReachability::ReachableViaLocalAreaNetwork:
+        return "ReachableViaLocalAreaNetwork";
+    }
+    return "NotReachable";
+}
+
 void DeviceInfo::SetModel(std::string model) {
     State().Model = std::move(model);
 }
@@ -116,18 +127,7 @@ void DeviceInfo::SetReachability(NetworkReachability reachability) {
 }
 
 void DeviceInfo::OpenUrl(const std::string& url) {
-    LogStream::Get().Write(LogLevel::Info, "Opening URL: " + url);
-    State().OpenedUrls.push_back(url);
-    if (State().Opener)
-        State().Opener(url);
-}
-
-void DeviceInfo::SetUrlOpener(std::function<void(const std::string&)> opener) {
-    State().Opener = std::move(opener);
-}
-
-const std::vector<std::string>& DeviceInfo::OpenedUrls() {
-    return State().OpenedUrls;
+    DeviceLinks::OpenUrl(url);
 }
 
 void DeviceInfo::Reset() {

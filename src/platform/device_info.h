@@ -20,15 +20,14 @@ public:
     static const std::string& Model();
     static const std::string& OperatingSystem();
     static NetworkReachability Reachability();
+    // "NotReachable", "ReachableViaCarrierDataNetwork" or "ReachableViaLocalAreaNetwork".
+    static const char* ReachabilityName(NetworkReachability reachability);
 
     static void SetModel(std::string model);
     static void SetOperatingSystem(std::string os);
     static void SetReachability(NetworkReachability reachability);
-    // Opens a web or mail link. Headless runs log "Opening URL: <url>" and record it; the driver installs a
-    // real opener.
+    // Opens a web or mail link through DeviceLinks (platform/device_links.h), which writes it to the outbox.
     static void OpenUrl(const std::string& url);
-    static void SetUrlOpener(std::function<void(const std::string&)> opener);
-    static const std::vector<std::string>& OpenedUrls();
 
     // Forgets everything set and recorded, for tests.
     static void Reset();

@@ -102,19 +102,6 @@ TEST(DeviceInfo, UniqueIdPersistsInTheSaveFolder) {
     DeviceInfo::Reset();
 }
 
-TEST(DeviceInfo, OpenUrlIsLoggedAndRecorded) {
-    LogStream::Get().SetEcho(false, true);
-    DeviceInfo::Reset();
-    LogCapture log;
-    std::string opened;
-    DeviceInfo::SetUrlOpener([&](const std::string& url) { opened = url; });
-    DeviceInfo::OpenUrl("mailto:support@example.com?subject=Help");
-    EXPECT_EQ(DeviceInfo::OpenedUrls(), std::vector<std::string>{"mailto:support@example.com?subject=Help"});
-    EXPECT_EQ(opened, "mailto:support@example.com?subject=Help");
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "Opening URL: mailto:support@example.com"));
-    DeviceInfo::Reset();
-}
-
 TEST(App, ClosingFollowsTheEngine) {
     EXPECT_TRUE(App::Closing()) << "no engine runs";
     {

@@ -175,10 +175,6 @@ bool SdlFrontend::Open(const FrontendOptions& options, std::string& error) {
     }
     s.Scene = std::make_unique<SceneRenderer>(s.Renderer, *s.Text);
     Screen::SetSize(LogicalWidth, LogicalHeight);
-    DeviceInfo::SetUrlOpener([](const std::string& url) {
-        if (SDL_OpenURL(url.c_str()) != 0)
-            LogStream::Get().Write(LogLevel::Warning, "Could not open " + url + ": " + SDL_GetError());
-    });
     if (options.Sound) {
         std::string why;
         s.Sound = SdlAudioDevice::Open(why);

@@ -16,6 +16,9 @@ struct BuildConfig {
     std::string BundleId;
     std::string TitleId;           // the backend title
     std::string BackendUrl;        // the title's hosted backend; "{TitleId}" stands for the title id
+    std::string SupportEmail;      // where support mails go
+    std::string PrivacyPolicyUrl;  // the privacy-policy web page
+    std::string StoreUrl;          // the store's details address; the bundle id is appended
     std::string GameSpecificToken; // 16 ASCII characters; finds legacy save entries
     std::string SaveEncryptionKey; // 32 bytes as 44 characters of Base64
     std::string SaveEncryptionIV;  // 16 bytes as 24 characters of Base64
