@@ -18,6 +18,7 @@
 #include "platform/frame_time.h"
 #include "platform/sdl/sdl_frontend.h"
 #include "platform/services/service_fault.h"
+#include "screenshot.h"
 
 namespace {
 
@@ -41,8 +42,10 @@ void Usage() {
                 "                   past the opening tutorial)\n"
                 "  --fault F        the embedded backend or social service (backend|social) fails, stalls,\n"
                 "                   answers late or with garbage (fail|stall|late|garbage) on a call (* any)\n"
-                "                   COUNT times (default 1)\n",
-                DefaultSaveDir().c_str());
+                "                   COUNT times (default 1)\n"
+                "\n"
+                "%s",
+                DefaultSaveDir().c_str(), quorrel::ScreenshotUsage());
 }
 
 } // namespace
@@ -50,6 +53,8 @@ void Usage() {
 int main(int argc, char** argv) {
     using namespace quorrel;
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "screenshot")
+        return RunScreenshot({args.begin() + 1, args.end()});
     GameOptions options;
     options.SaveDir = DefaultSaveDir();
     std::string dataDir;

@@ -21,6 +21,18 @@ TEST(CommandLine, AskedForHelpGoesToStandardOutputAndAWrongCallToStandardError) 
     EXPECT_EQ(wrong.Output, "");
 }
 
+// The headless tool loads no window library; an old picture call is told to ask the windowed game.
+TEST(CommandLine, TheHeadlessToolLinksNoWindowLibrary) {
+    ProgramRun libraries = RunProgram("ldd", QUORREL_CLI_PATH);
+    ASSERT_EQ(libraries.ExitCode, 0) << libraries.Output;
+    ASSERT_NE(libraries.Output.find("libc.so"), std::string::npos) << libraries.Output;
+    EXPECT_EQ(libraries.Output.find("SDL"), std::string::npos) << libraries.Output;
+
+    ProgramRun picture = RunProgram(QUORREL_CLI_PATH, "screenshot --frames 1 --out x.png");
+    EXPECT_EQ(picture.ExitCode, 2);
+    EXPECT_NE(picture.Output.find("quorrel screenshot"), std::string::npos) << picture.Output;
+}
+
 TEST(CommandLine, TheSummaryCountsTurretLevelsFromOneAsTheScreenShowsThem) {
     TempFolder saves("cli-summary");
     ProgramRun play =

@@ -1,27 +1,15 @@
-#include <array>
-#include <cstdio>
-#include <memory>
+#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "scenarios/tutorial_player.h"
-#include <fstream>
+#include "support/program_run.h"
 
 namespace quorrel::testing {
 namespace {
 
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        return out;
-    std::array<char, 4096> buffer{};
-    while (fgets(buffer.data(), int(buffer.size()), pipe.get()))
-        out += buffer.data();
-    return out;
-}
-
+#ifdef QUORREL_GAME_PATH
 // The gestures that complete the opening headless, replayed in the windowed game offscreen.
 TEST(TutorialWindowedScenario, TheSameTapsCompleteTheOpeningInTheWindow) {
     BootedWorld world(false);
@@ -31,12 +19,12 @@ TEST(TutorialWindowedScenario, TheSameTapsCompleteTheOpeningInTheWindow) {
     const TempFolder& folder = world.Folder();
 
     std::string png = folder.File("opening.png");
-    std::string command = std::string(QUORREL_CLI_PATH) + " screenshot --frames " + std::to_string(frames) + " --out " +
-                          png + " --save-dir " + folder.File("windowed") + " --data-dir " + QUORREL_TEST_DATA_DIR +
-                          player.Script() + " 2>/dev/null";
-    std::string out = RunCommand(command);
-    if (out.find("unknown command") != std::string::npos || out.empty())
-        GTEST_SKIP() << "the command-line tool was built without the window driver";
+    ProgramRun run = RunProgram(QUORREL_GAME_PATH,
+                                "screenshot --frames " + std::to_string(frames) + " --out " + png + " --save-dir " +
+                                    folder.File("windowed") + " --data-dir " + QUORREL_TEST_DATA_DIR + player.Script(),
+                                false);
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    const std::string& out = run.Output;
     nlohmann::json status = nlohmann::json::parse(out, nullptr, false);
     ASSERT_FALSE(status.is_discarded()) << out;
     EXPECT_TRUE(status.value("tutorial_completed", false)) << out;
@@ -52,6 +40,7 @@ TEST(TutorialWindowedScenario, TheSameTapsCompleteTheOpeningInTheWindow) {
     EXPECT_EQ(big(16), 720u);
     EXPECT_EQ(big(20), 1280u);
 }
+#endif
 
 } // namespace
 } // namespace quorrel::testing

@@ -1,6 +1,6 @@
-// Runs the windowed game in a window nobody sees for a number of frames, with pointer input from the command
-// line, and writes the last frame as a PNG.
-#ifdef QUORREL_HAS_SDL
+// `quorrel screenshot`: runs the game in a window nobody sees for a number of frames, with pointer input from the
+// command line, and writes the last frame as a PNG.
+#include "screenshot.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "cli_args.h"
-#include "commands.h"
+// The command-line tool's flag reader, so both programs read flags alike.
+#include "../quorrel-cli/cli_args.h"
 #include "core/game_host.h"
 #include "core/loading_overlay.h"
 #include "foundation/log_stream.h"
@@ -73,7 +73,7 @@ std::pair<std::vector<float>, int64_t> ParseGesture(const std::string& text, con
     return {numbers, frame};
 }
 
-int RunScreenshot(const std::vector<std::string>& argv) {
+int Screenshot(const std::vector<std::string>& argv) {
     using namespace quorrel;
     cli::Args args(argv);
     int64_t frames = args.Integer("--frames", 120);
@@ -127,7 +127,7 @@ int RunScreenshot(const std::vector<std::string>& argv) {
     frontendOptions.Sound = false;
     std::string error;
     if (!frontend.Open(frontendOptions, error)) {
-        std::fprintf(stderr, "quorrel-cli screenshot: %s\n", error.c_str());
+        std::fprintf(stderr, "quorrel screenshot: %s\n", error.c_str());
         return 1;
     }
 
@@ -164,7 +164,7 @@ int RunScreenshot(const std::vector<std::string>& argv) {
         fs::remove_all(saveDir, ignored);
     }
     if (!WritePng(out, image, error)) {
-        std::fprintf(stderr, "quorrel-cli screenshot: %s\n", error.c_str());
+        std::fprintf(stderr, "quorrel screenshot: %s\n", error.c_str());
         return 1;
     }
     status["out"] = out;
@@ -172,16 +172,29 @@ int RunScreenshot(const std::vector<std::string>& argv) {
     return 0;
 }
 
-const quorrel::cli::CliCommand screenshotCommand{
-    "screenshot",
-    "screenshot --frames N --out FILE.png [--save-dir DIR] [--data-dir DIR] [--seed S] [--start-time T]\n"
-    "                          [--click X,Y@FRAME]... [--drag X1,Y1,X2,Y2@FRAME]... [--ads RULE] [--verbose]\n"
-    "                          [--autoplay]\n"
-    "                          run the windowed game offscreen with scripted pointer input and write the last\n"
-    "                          frame as a PNG (points in the 720x1280 picture, frames counted from 1); test ads\n"
-    "                          answer by RULE (reward, none, abandon, late; viewer: the overlay waits for clicks)",
-    RunScreenshot};
-
 } // namespace
 
-#endif
+namespace quorrel {
+
+const char* ScreenshotUsage() {
+    return "quorrel screenshot --frames N --out FILE.png [--save-dir DIR] [--data-dir DIR] [--seed S]\n"
+           "                   [--start-time T] [--click X,Y@FRAME]... [--drag X1,Y1,X2,Y2@FRAME]... [--ads RULE]\n"
+           "                   [--verbose] [--autoplay]\n"
+           "  runs the game offscreen with scripted pointer input and writes the last frame as a PNG (points in\n"
+           "  the 720x1280 picture, frames counted from 1); test ads answer by RULE (reward, none, abandon, late;\n"
+           "  viewer: the overlay waits for clicks)\n";
+}
+
+int RunScreenshot(const std::vector<std::string>& args) {
+    try {
+        return Screenshot(args);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "quorrel screenshot: %s\n\n%s", e.what(), ScreenshotUsage());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quorrel screenshot: %s\n", e.what());
+        return 1;
+    }
+}
+
+} // namespace quorrel
