@@ -9,6 +9,7 @@
 #include "foundation/vx_time.h"
 #include "platform/services/notifications.h"
 #include "platform/singleton.h"
+#include "progression/feature_gates.h"
 
 namespace quorrel {
 
@@ -21,12 +22,12 @@ public:
     static constexpr float AutosaveCooldown = 30.0f;
 
     // Round gates of the feature tutorials.
-    static constexpr int HeroTutorialWave = 2;
-    static constexpr int ShopTutorialWave = 3;
-    static constexpr int DailyRewardsTutorialWave = 5;
-    static constexpr int BoostsTutorialWave = 8;
-    static constexpr int PrestigeTutorialWave = 15;
-    static constexpr int WorldsTutorialWave = 30;
+    static constexpr int HeroTutorialWave = FeatureGates::HeroRound;
+    static constexpr int ShopTutorialWave = FeatureGates::ShopRound;
+    static constexpr int DailyRewardsTutorialWave = FeatureGates::DailyRewardsRound;
+    static constexpr int BoostsTutorialWave = FeatureGates::BoostsRound;
+    static constexpr int PrestigeTutorialWave = FeatureGates::PrestigeRound;
+    static constexpr int WorldsTutorialWave = FeatureGates::WorldButtonRound;
 
     const WorldDefinition* CurrentWorld = nullptr;
     bool initted = false;

@@ -64,7 +64,7 @@ void Mirror(Window* window, bool shown) {
         return;
     if (shown)
         manager->ShowWindow(window);
-    else if (window->IsOpen) {
+    else if (window->IsOpen || manager->Queue.IsWaiting(window)) {
         window->IsForcedOpen = false;
         manager->HideWindow(window);
     }

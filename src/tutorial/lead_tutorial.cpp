@@ -10,6 +10,7 @@
 #include "config/game_settings.h"
 #include "foundation/vx.h"
 #include "outlets/call_trace.h"
+#include "progression/feature_gates.h"
 #include "progression/item_handlers.h"
 #include "progression/player.h"
 #include "progression/reward_handlers.h"
@@ -17,6 +18,7 @@
 #include "ui/feedback_effects.h"
 #include "ui/game_ui.h"
 #include "ui/ui_kit.h"
+#include "ui/unlock_caption.h"
 #include "ui/vx_button.h"
 
 namespace quorrel {
@@ -41,16 +43,19 @@ void LeadTutorial::LogTutorialEvent(const std::string& step, const std::string& 
     VxAnalytics::LogEvent("tutorial_step", AnalyticsParameters{{"step", step}, {"status", status}});
 }
 
-void LeadTutorial::LockButton(Node* go, bool completed, const std::string& message) {
+void LeadTutorial::LockButton(Node* go, bool completed, const std::string& message, int unlockRound) {
     VxButton* button = go ? go->GetComponent<VxButton>() : nullptr;
     Vx::Assert(button != nullptr, "Button was null on " + ObjectPath(go));
     Image* icon = button->IconReference.Get();
     Vx::Assert(icon != nullptr, "IconReference was null on " + ObjectPath(go));
     if (!completed) {
-        button->ClickOverride = [message] {
+        std::string hint = unlockRound > 0 ? UnlockHintText(unlockRound) : "";
+        button->ClickOverride = [message, hint] {
             if (MessagePopup* popup = MessagePopup::TryInstance())
-                popup->ShowMessage(message, MessageLevel::INFO, "");
+                popup->ShowMessage(message, MessageLevel::INFO, hint);
         };
+        if (unlockRound > 0)
+            ShowUnlockCaption(go, unlockRound);
         LockedButtons[go] = {button, icon->Sprite};
         icon->Sprite = LockIcon;
     }
@@ -62,6 +67,7 @@ void LeadTutorial::UnlockButton(Node* go) {
     if (!go)
         return;
     go->SetActive(true);
+    HideUnlockCaption(go);
     auto it = LockedButtons.find(go);
     if (it == LockedButtons.end())
         return;
@@ -136,11 +142,12 @@ void LeadTutorial::TryStartTutorial() {
             image->SetEnabled(global.ShopTutorialCompleted);
 
     LockButton(ui->ShopButtonRoot, global.ShopTutorialCompleted, "");
-    LockButton(ui->DailyRewardButtonRoot, global.DailyRewardsTutorialCompleted, LockedMessage);
+    LockButton(ui->DailyRewardButtonRoot, global.DailyRewardsTutorialCompleted, LockedMessage,
+               FeatureGates::DailyRewardsRound);
     if (!global.UnlockedWorldButton)
-        LockButton(ui->WorldButtonRoot, global.WorldsTutorialCompleted, LockedMessage);
-    LockButton(ui->BoostsButtonRoot, global.BoostsTutorialCompleted, LockedMessage);
-    LockButton(ui->PrestigeButtonRoot, global.PrestigeTutorialCompleted, LockedMessage);
+        LockButton(ui->WorldButtonRoot, global.WorldsTutorialCompleted, LockedMessage, FeatureGates::WorldButtonRound);
+    LockButton(ui->BoostsButtonRoot, global.BoostsTutorialCompleted, LockedMessage, FeatureGates::BoostsRound);
+    LockButton(ui->PrestigeButtonRoot, global.PrestigeTutorialCompleted, LockedMessage, FeatureGates::PrestigeRound);
 
     UiKit::SetShown(ui->BatteryButton, false);
     if (global.TutorialCompleted) {

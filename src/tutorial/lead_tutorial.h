@@ -30,7 +30,8 @@ public:
     std::map<Node*, LockedTutorialButton> LockedButtons;
 
     void TryStartTutorial();
-    void LockButton(Node* go, bool completed, const std::string& message);
+    // A locked button with an opening round names it on its caption and under its message.
+    void LockButton(Node* go, bool completed, const std::string& message, int unlockRound = 0);
     void UnlockButton(Node* go);
     static void LogTutorialEvent(const std::string& step, const std::string& status);
 

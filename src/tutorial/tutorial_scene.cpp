@@ -2,6 +2,7 @@
 
 #include "platform/templates.h"
 #include "platform/ui/canvas.h"
+#include "tutorial/dialog_placement.h"
 #include "tutorial/lead_tutorial.h"
 #include "tutorial/tutorial_manager.h"
 #include "ui/ui_kit.h"
@@ -49,6 +50,7 @@ Node* BuildTutorial(Node& parent) {
     next->GetNode()->SetActive(false);
     manager->NextButton = next;
     manager->DialogTextRoot = dialog;
+    root->AddComponent<DialogPlacement>()->Manager = manager;
     dialog->SetActive(false);
     fillRoot->SetActive(false);
 

@@ -17,6 +17,7 @@
 #include "ui/feedback_effects.h"
 #include "ui/game_ui.h"
 #include "ui/game_windows.h"
+#include "ui/home_health_bar.h"
 #include "ui/prestige_windows.h"
 #include "ui/reward_windows.h"
 #include "ui/tutorial_pointers.h"
@@ -258,6 +259,7 @@ GameUI* BuildHud(Node* interfaceRoot, Node* logic) {
     ui->BottomBarRoot = Element(root, "BottomBar", Bottom, {0, 100}, {720, 200});
     BuildBottomBar(*ui, root, logic->CreateChild("BoxButton"));
     BuildSideButtons(*ui, root);
+    BuildHomeHealthBar(*ui);
     return ui;
 }
 

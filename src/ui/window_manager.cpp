@@ -28,8 +28,10 @@ void WindowManager::Initialize() {
 }
 
 bool WindowManager::ShowWindow(Window* window) {
-    if (!window || window->IsOpen)
+    if (!window || window->IsOpen || Queue.IsWaiting(window))
         return false;
+    if (Queue.Hold(window))
+        return true;
     Node* node = window->GetNode();
     Tweens::Complete(node);
     if (window->Group)
@@ -64,7 +66,7 @@ bool WindowManager::ShowWindow(Window* window) {
 }
 
 void WindowManager::HideWindow(Window* window) {
-    if (!window)
+    if (!window || Queue.Drop(window))
         return;
     Conceal(window->Group);
     window->IsOpen = false;
@@ -81,6 +83,7 @@ bool WindowManager::AnyWindowOpen() const {
 }
 
 void WindowManager::UpdateWindowManager(float dt) {
+    Queue.Release(*this);
     for (Window* window : Windows)
         if (window->IsOpen)
             window->UpdateIfOpen(dt);

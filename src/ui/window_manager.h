@@ -10,6 +10,7 @@
 #include "platform/singleton.h"
 #include "platform/ui/canvas.h"
 #include "ui/window.h"
+#include "ui/window_queue.h"
 
 namespace quorrel {
 
@@ -23,9 +24,12 @@ public:
     std::unordered_map<std::type_index, Window*> TypeToWindowMapping;
     Canvas* ActiveCanvas = nullptr;
     Canvas* InactiveCanvas = nullptr;
+    // Windows that wait for the player's drag to end before they open.
+    WindowQueue Queue;
 
     void Initialize();
-    // False when the window is open already.
+    // False when the window is open or waiting to open already. While a turret is dragged the window waits
+    // and opens when the drag ends.
     bool ShowWindow(Window* window);
     void HideWindow(Window* window);
     bool AnyWindowOpen() const;
