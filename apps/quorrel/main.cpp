@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
         }
     }
     options.DataDir = FindDataDir(dataDir, argv[0]);
+    frontendOptions.ArtDir = options.DataDir + "/art";
     if (!backend.empty()) {
         std::string error;
         options.BackendUrl = ResolveBackendUrl(backend, options.DataDir, error);

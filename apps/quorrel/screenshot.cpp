@@ -125,6 +125,7 @@ int Screenshot(const std::vector<std::string>& argv) {
     FrontendOptions frontendOptions;
     frontendOptions.Hidden = true;
     frontendOptions.Sound = false;
+    frontendOptions.ArtDir = FindDataDir(dataDir, nullptr) + "/art";
     std::string error;
     if (!frontend.Open(frontendOptions, error)) {
         std::fprintf(stderr, "quorrel screenshot: %s\n", error.c_str());

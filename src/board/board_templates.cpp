@@ -15,7 +15,9 @@
 #include "platform/camera.h"
 #include "platform/effects/particle_effect.h"
 #include "platform/physics.h"
+#include "platform/render/art_names.h"
 #include "platform/render/shape_renderer.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/render/world_label.h"
 #include "platform/templates.h"
 
@@ -47,6 +49,20 @@ Node* ShapeChild(Node& parent, const char* name, ShapeKind kind, Vector3 size, C
     Node* child = parent.CreateChild(name);
     child->SetLocalPosition(at);
     AddShape(*child, kind, size, colour, sortingOrder);
+    return child;
+}
+
+// A drawn picture at a child of `parent`: standing up to face the camera, or lying on the ground and turning
+// with its node.
+Node* ArtChild(Node& parent, const char* name, const std::string& art, Vector2 size, int sortingOrder, Vector3 at,
+               bool standing) {
+    Node* child = parent.CreateChild(name);
+    child->SetLocalPosition(at);
+    auto* sprite = child->AddComponent<SpriteRenderer>();
+    sprite->Sprite = art;
+    sprite->Size = size;
+    sprite->SortingOrder = sortingOrder;
+    sprite->Billboard = standing;
     return child;
 }
 
@@ -86,12 +102,9 @@ void BuildPlotMarker(Node& root) {
     plot->Arrow = ShapeChild(root, "Arrow", ShapeKind::Triangle, {0.4f, 0.05f, 0.4f}, Hex("#FFD23F"), 4, {0, 0.5f, 0});
 }
 
-void BuildBox(Node& root, const char* colour, const char* mark) {
+void BuildBox(Node& root, const char* art) {
     auto* box = root.AddComponent<MergerBox>();
-    box->Image = ShapeChild(root, "Image", ShapeKind::Box, {0.6f, 0.45f, 0.5f}, Hex(colour), 5, {0, 0.25f, 0});
-    auto* shape = box->Image->GetComponent<ShapeRenderer>();
-    shape->Label = mark;
-    shape->Outline = {true, Hex("#2B1B0E"), 0.04f};
+    box->Image = ArtChild(root, "Image", art, {0.78f, 0.78f}, 5, {0, 0.02f, -0.3f}, true);
     box->Outline =
         ShapeChild(root, "Outline", ShapeKind::Ring, {0.85f, 0.02f, 0.85f}, Hex("#FFFFFF90"), 4, {0, 0.02f, 0});
 }
@@ -109,25 +122,20 @@ void BuildMerger(Node& root) {
     merger->RubbleVisual->SetActive(false);
 }
 
-// Turret levels differ by the shape of the head and its number, never by colour alone.
+// A turret is a base plate and a head that turns to aim, drawn in its family's silhouette and colour; the
+// level's number is drawn over it by the merger.
 void BuildTower(Node& root, int level) {
-    static const ShapeKind heads[] = {ShapeKind::Triangle, ShapeKind::Quad, ShapeKind::Pentagon, ShapeKind::Hexagon,
-                                      ShapeKind::Diamond,  ShapeKind::Star, ShapeKind::Cross,    ShapeKind::Circle};
-    static const char* tiers[] = {"#7FA7D9", "#6FCF97", "#F2C94C", "#F2994A",
-                                  "#EB5757", "#BB6BD9", "#56CCF2", "#E0E0E0"};
     int index = level - 1;
+    int family = ArtNames::TurretFamily(index);
     auto* visual = root.AddComponent<TowerVisual>();
     visual->LevelIndex = index;
-    AddShape(root, ShapeKind::Cylinder, {0.72f, 0.2f, 0.72f}, Hex("#4F4F4F"), 5);
+    ArtChild(root, "BaseArt", ArtNames::TurretBase(family), {0.94f, 0.94f}, 5, {0, 0.02f, 0}, false);
+    ArtChild(root, "HeadArt", ArtNames::TurretHead(family), {0.86f, 0.86f}, 6, {0, 0.3f, 0}, false);
     Node* head = root.CreateChild("Head");
     head->SetLocalPosition({0, 0.25f, 0});
-    auto* headShape = AddShape(*head, heads[size_t(index) % std::size(heads)], {0.56f, 0.25f, 0.56f},
-                               Hex(tiers[size_t(index / int(std::size(heads))) % std::size(tiers)]), 6);
-    headShape->Points = 5 + index / int(std::size(heads));
-    headShape->Outline = {true, Color::Black(), 0.04f};
     visual->Head = head;
-    visual->Barrel =
-        ShapeChild(*head, "Barrel", ShapeKind::Box, {0.12f, 0.12f, 0.42f}, Hex("#333333"), 7, {0, 0.05f, 0.3f});
+    visual->Barrel = head->CreateChild("Barrel");
+    visual->Barrel->SetLocalPosition({0, 0.05f, 0.3f});
 }
 
 void BuildEffect(Node& root, const char* kind, float duration, const char* colour) {
@@ -214,10 +222,10 @@ void BoardTemplates::ClearMapHooks() {
 void BoardTemplates::Register(const std::string& dataDir, const std::vector<std::string>& worldIds) {
     Templates::Register("Board/GroundTile", BuildGroundTile);
     Templates::Register("Board/PlotMarker", BuildPlotMarker);
-    Templates::Register("Board/Box", [](Node& root) { BuildBox(root, "#A0703C", "?"); });
-    Templates::Register("Board/ShopBox", [](Node& root) { BuildBox(root, "#3C78A0", "$"); });
-    Templates::Register("Board/PremiumShopBox", [](Node& root) { BuildBox(root, "#8A4FBF", "*"); });
-    Templates::Register("Board/PresentBox", [](Node& root) { BuildBox(root, "#D94F70", "+"); });
+    Templates::Register("Board/Box", [](Node& root) { BuildBox(root, "Box_Plain"); });
+    Templates::Register("Board/ShopBox", [](Node& root) { BuildBox(root, "Box_Shop"); });
+    Templates::Register("Board/PremiumShopBox", [](Node& root) { BuildBox(root, "Box_Premium"); });
+    Templates::Register("Board/PresentBox", [](Node& root) { BuildBox(root, "Box_Present"); });
     Templates::Register("Board/Merger", BuildMerger);
     Templates::Register("Board/StarBurst", [](Node& root) { BuildEffect(root, EffectKind::StarBurst, 4, "#FFE066"); });
     Templates::Register("Board/Smoke", [](Node& root) { BuildEffect(root, EffectKind::Smoke, 5, "#D8D8D8"); });

@@ -19,7 +19,9 @@
 #include "config/config.h"
 #include "config/game_settings.h"
 #include "platform/object_pool.h"
+#include "platform/render/art_names.h"
 #include "platform/render/shape_renderer.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/templates.h"
 
 namespace quorrel {
@@ -56,12 +58,19 @@ void BuildEnemy(Node& root) {
     enemy->CritRing->SetActive(false);
 }
 
-// Enemy kinds are told apart by shape; bosses are drawn larger by their scale.
-void BuildEnemyModel(Node& root, size_t kind) {
-    static const ShapeKind shapes[] = {ShapeKind::Sphere,   ShapeKind::Capsule, ShapeKind::Diamond,
-                                       ShapeKind::Pentagon, ShapeKind::Star,    ShapeKind::Hexagon};
-    static const char* colours[] = {"#7FBF3F", "#BF3F3F", "#3F7FBF", "#BF8F3F", "#8F3FBF", "#3FBFAF"};
-    AddShape(root, shapes[kind % std::size(shapes)], {0.6f, 0.6f, 0.6f}, colours[kind % std::size(colours)]);
+// A picture standing on `node`, facing the camera.
+SpriteRenderer* AddStandingArt(Node& node, const std::string& art, Vector2 size, int sortingOrder = 0) {
+    auto* sprite = node.AddComponent<SpriteRenderer>();
+    sprite->Sprite = art;
+    sprite->Size = size;
+    sprite->Billboard = true;
+    sprite->SortingOrder = sortingOrder;
+    return sprite;
+}
+
+// Each enemy kind has its own drawn figure; bosses are drawn larger by their scale, in the boss's own figure.
+void BuildEnemyModel(Node& root, const std::string& assetPath) {
+    AddStandingArt(root, ArtNames::Enemy(assetPath), {1.0f, 1.0f});
     root.AddComponent<AnimationTriggers>();
 }
 
@@ -94,7 +103,8 @@ void BuildSpawner(Node& mapRoot, const MapData& map) {
     home->SetPosition(map.HomeZone.Position);
     spawner->TownHallParent = home;
     spawner->TownHallVisual = home->CreateChild("Visual");
-    AddShape(*spawner->TownHallVisual, ShapeKind::Box, {1.2f, 1.0f, 1.2f}, "#C8B08A");
+    spawner->TownHallVisual->SetLocalPosition({0, 0, -0.6f});
+    AddStandingArt(*spawner->TownHallVisual, "Home", {1.6f, 1.6f}, 4);
     spawner->TownHallHealthBar = home->CreateChild("HealthBar");
     spawner->TownHallHealthBar->SetLocalPosition({0, 1.5f, 0});
     spawner->Rubble = home->CreateChild("Rubble");
@@ -129,7 +139,7 @@ void CombatSetup::RegisterTemplates() {
     Templates::Register("Combat/BossAdBadge", [](Node& root) {
         root.AddComponent<BossAdCanvas>();
         root.SetLocalPosition({0, 1.5f, 0});
-        AddShape(root, ShapeKind::Circle, {0.5f, 0.01f, 0.5f}, "#FFFFFF");
+        AddStandingArt(root, ArtNames::BossAdBadge, {0.6f, 0.6f}, 30);
     });
     if (!Templates::Has("Board/Missile"))
         Templates::Register("Board/Missile", [](Node& root) { BuildMissileLook(root, "#FFF1A8"); });
@@ -142,7 +152,7 @@ void CombatSetup::RegisterEnemyModels() {
         std::string path = "Enemies/" + asset;
         if (asset.empty() || Templates::Has(path))
             continue;
-        Templates::Register(path, [kind](Node& root) { BuildEnemyModel(root, kind); });
+        Templates::Register(path, [asset](Node& root) { BuildEnemyModel(root, asset); });
     }
 }
 

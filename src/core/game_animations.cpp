@@ -1,5 +1,6 @@
 #include "core/game_animations.h"
 
+#include "platform/effects/particle_effect.h"
 #include "platform/object_pool.h"
 
 namespace quorrel {
@@ -8,13 +9,34 @@ namespace {
 constexpr int PreparedCount = 5;
 constexpr float ExplosionLife = 5.0f;
 constexpr float PuffLife = 0.5f;
+
+// A short effect the window draws from its kind; headless runs only keep its timing.
+void BuildEffect(Node& root, const char* kind, float seconds, Color colour, float size, int count) {
+    auto* effect = root.AddComponent<ParticleEffect>();
+    effect->Kind = kind;
+    effect->Duration = seconds;
+    effect->Colour = colour;
+    effect->Size = size;
+    effect->Count = count;
+}
+
+// A pooled effect plays again from its start each time it is taken.
+void Replay(Node* node) {
+    if (auto* effect = node->GetComponent<ParticleEffect>())
+        effect->Play();
+}
+
 } // namespace
 
 void GameAnimations::RegisterTemplates() {
     if (!Templates::Has(ExplosionPath))
-        Templates::Register(ExplosionPath, [](Node&) {});
+        Templates::Register(ExplosionPath, [](Node& root) {
+            BuildEffect(root, EffectKind::Explosion, 0.7f, {1, 0.45f, 0.1f, 1}, 1.8f, 16);
+        });
     if (!Templates::Has(PuffPath))
-        Templates::Register(PuffPath, [](Node&) {});
+        Templates::Register(PuffPath, [](Node& root) {
+            BuildEffect(root, EffectKind::Puff, PuffLife * 0.9f, {0.93f, 0.93f, 0.9f, 1}, 1.1f, 10);
+        });
 }
 
 void GameAnimations::Initialize() {
@@ -43,6 +65,7 @@ void GameAnimations::DoExplosion(Vector3 position, Vector3 scale) {
     effect->SetPosition(position);
     effect->SetLocalScale(scale);
     effect->SetActive(true);
+    Replay(effect);
 }
 
 void GameAnimations::DoPuff(Vector3 position) {
@@ -57,6 +80,7 @@ void GameAnimations::DoPuff(Vector3 position, Vector3 scale) {
     effect->SetPosition(position);
     effect->SetLocalScale(scale);
     effect->SetActive(true);
+    Replay(effect);
     pool->DelayReturn(effect, PuffLife);
 }
 

@@ -12,6 +12,7 @@
 #include "combat/supercharge.h"
 #include "combat/turret_attack.h"
 #include "platform/frame_time.h"
+#include "platform/render/art_names.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "ui/ui_kit.h"
@@ -64,7 +65,7 @@ void ShowBar(Node* bar, float width, float share, Color colour) {
 void Tint(Node* model, Color tint) {
     if (!model)
         return;
-    for (ShapeRenderer* shape : model->GetComponentsInChildren<ShapeRenderer>(true)) {
+    for (WorldVisual* shape : model->GetComponentsInChildren<WorldVisual>(true)) {
         auto* base = shape->GetComponent<BaseColour>();
         if (!base) {
             base = shape->GetNode()->AddComponent<BaseColour>();
@@ -89,6 +90,12 @@ ShapeRenderer* Look(Node* node, const char* name, ShapeKind kind, Vector3 size, 
     shape->SortingOrder = order;
     return shape;
 }
+
+// The picture a model was built with, kept while a boss wears the boss's picture.
+class OwnArt : public Component {
+public:
+    std::string Sprite;
+};
 
 } // namespace
 
@@ -117,6 +124,33 @@ void WorldLooks::PresentSupercharge(Merger& merger, const SuperchargableTurret* 
         if (auto* bolt = look->GetComponent<SpriteRenderer>())
             bolt->Colour.a =
                 turret->Flashing ? 0.55f + 0.45f * float(std::sin(Time::RealtimeSinceStartup() * 12)) : 1.0f;
+}
+
+void WorldLooks::PresentTurretHead(TowerVisual& visual, float kick) {
+    Node* art = visual.GetNode()->Find("HeadArt");
+    if (!art || !visual.Head)
+        return;
+    // The aim is a turn of the head about its z axis; the drawn head lies on the ground, so it turns about the
+    // up axis the other way round to point the same way, and kicks back along its barrel.
+    Quaternion aim = visual.Head->LocalRotation();
+    float degrees = 2 * std::atan2(aim.z, aim.w) * 57.29578f;
+    Quaternion turn = Quaternion::Euler(0, -degrees, 0);
+    art->SetLocalRotation(turn);
+    Vector3 rest = art->LocalPosition();
+    art->SetLocalPosition(Vector3(0, rest.y, 0) - (turn * Vector3::Forward()) * kick);
+}
+
+void WorldLooks::PresentBossArt(Enemy& enemy) {
+    if (!enemy.MeshParent)
+        return;
+    for (SpriteRenderer* sprite : enemy.MeshParent->GetComponentsInChildren<SpriteRenderer>(true)) {
+        auto* own = sprite->GetComponent<OwnArt>();
+        if (!own) {
+            own = sprite->GetNode()->AddComponent<OwnArt>();
+            own->Sprite = sprite->Sprite;
+        }
+        sprite->Sprite = enemy.IsBoss ? ArtNames::Boss : own->Sprite;
+    }
 }
 
 void WorldLooks::PresentMines() {
@@ -151,6 +185,7 @@ void WorldLooks::PresentEnemies() {
             continue;
         ShowBar(enemy->HealthBarCanvas, BarWidth, enemy->HealthBarWidth, enemy->HealthBarColour);
         Tint(enemy->MeshParent, enemy->MaterialColour);
+        PresentBossArt(*enemy);
         if (enemy->CritRing)
             if (auto* ring = enemy->CritRing->GetComponent<ShapeRenderer>())
                 ring->Colour.a = enemy->CritRingAlpha;
@@ -186,6 +221,7 @@ void WorldLooks::PresentTurrets(float dt) {
         recoil.Time = std::max(0.0f, recoil.Time - dt);
         float kick = RecoilDistance * (recoil.Time / RecoilSeconds);
         barrel->SetLocalPosition(recoil.Rest - Vector3(0, 0, kick));
+        PresentTurretHead(*merger->Visual, kick);
         PresentSupercharge(*merger, attack->Superchargable());
     }
     if (recoils.size() > 4 * board->Mergers.size() + 16)

@@ -10,8 +10,10 @@
 
 namespace quorrel {
 
+class Enemy;
 class Merger;
 class SuperchargableTurret;
+class TowerVisual;
 
 class WorldLooks : public Singleton<WorldLooks> {
 public:
@@ -29,6 +31,10 @@ private:
     // Mines, slow zones and flags, once their nodes exist.
     void PresentMines();
     void PresentSupercharge(Merger& merger, const SuperchargableTurret* turret);
+    // The drawn head follows the head's aim and its barrel's kick.
+    void PresentTurretHead(TowerVisual& visual, float kick);
+    // A boss wears the boss's picture over its kind's.
+    void PresentBossArt(Enemy& enemy);
 
     struct Recoil {
         int64_t Shots = 0;

@@ -44,6 +44,7 @@ TEST(WindowedScreenshot, AStartedWorldShowsItsTilesTurretsAndHud) {
     FrontendOptions options;
     options.Hidden = true;
     options.Sound = false;
+    options.ArtDir = std::string(QUORREL_TEST_DATA_DIR) + "/art";
     std::string error;
     ASSERT_TRUE(frontend.Open(options, error)) << error;
     BootedWorld world;
@@ -76,7 +77,7 @@ TEST(WindowedScreenshot, AStartedWorldShowsItsTilesTurretsAndHud) {
     EXPECT_GT(Distance(image.At(int(tileCentre.x), int(tileCentre.y)), background), 40) << "an empty tile stands out";
     EXPECT_GT(CountNear(image, {360, 1000}, 300, background, 12), 1000) << "the ground";
 
-    EXPECT_GT(CountNear(image, ScreenOf(attacking->GetNode()) - Vector2(0, 10), 30, Hex("#7FA7D9"), 30), 40)
+    EXPECT_GT(CountNear(image, ScreenOf(attacking->GetNode()) - Vector2(0, 10), 30, Hex("#E69F00"), 30), 40)
         << "the first turret's head";
 
     GameUI& ui = world.Ui();

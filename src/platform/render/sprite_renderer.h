@@ -13,7 +13,8 @@ public:
     Vector2 Size = Vector2::One();
     bool FlipX = false;
     bool FlipY = false;
-    // Always turned to face the camera; otherwise it lies in the node's x-y plane.
+    // Stands upright facing the camera with its bottom edge at the node, mirrored when the node faces left;
+    // otherwise it lies in the node's x-y plane.
     bool Billboard = false;
 };
 

@@ -154,6 +154,7 @@ bool SdlFrontend::Open(const FrontendOptions& options, std::string& error) {
         s.Close();
         return false;
     }
+    ArtLibrary::SetWindowIcon(s.Window, options.ArtDir);
     s.Renderer = SDL_CreateRenderer(s.Window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!s.Renderer) {
         error = std::string("no software renderer: ") + SDL_GetError();
@@ -173,7 +174,7 @@ bool SdlFrontend::Open(const FrontendOptions& options, std::string& error) {
         s.Close();
         return false;
     }
-    s.Scene = std::make_unique<SceneRenderer>(s.Renderer, *s.Text);
+    s.Scene = std::make_unique<SceneRenderer>(s.Renderer, *s.Text, options.ArtDir);
     Screen::SetSize(LogicalWidth, LogicalHeight);
     if (options.Sound) {
         std::string why;

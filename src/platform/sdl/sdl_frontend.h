@@ -19,6 +19,8 @@ struct FrontendOptions {
     bool Sound = true;
     // Where DejaVuSans.ttf and DejaVuSans-Bold.ttf are.
     std::string FontDir = "/usr/share/fonts/truetype/dejavu";
+    // The drawn pictures (NAME.svg); empty draws every sprite with its built-in shapes.
+    std::string ArtDir;
 };
 
 class SdlFrontend {

@@ -5,7 +5,9 @@
 #include <map>
 #include <numbers>
 
+#include "platform/render/art_names.h"
 #include "platform/sdl/sdl_text.h"
+#include "platform/sdl/svg_art.h"
 
 namespace quorrel {
 
@@ -59,9 +61,12 @@ void IconPainter::Label(const std::string& s, const IconFrame& f, float scale, C
 void IconPainter::Coin(const std::string& currency, const IconFrame& frame, Color tint) {
     IconFrame f = frame.Square();
     Color c = CoinColour(currency);
-    p.FillCircle(f.Centre, f.HalfWidth(), Tint(Shade(c, 0.62f), tint));
-    p.FillCircle(f.At(0, 0.06f), f.HalfWidth() * 0.86f, Tint(c, tint));
-    p.FillCircle(f.At(0, 0.06f), f.HalfWidth() * 0.62f, Tint(Shade(c, 1.25f), tint));
+    // The drawn coin is pale so that each currency's colour tints it.
+    if (!art || !art->Draw("Coin", f, Tint(c, tint))) {
+        p.FillCircle(f.Centre, f.HalfWidth(), Tint(Shade(c, 0.62f), tint));
+        p.FillCircle(f.At(0, 0.06f), f.HalfWidth() * 0.86f, Tint(c, tint));
+        p.FillCircle(f.At(0, 0.06f), f.HalfWidth() * 0.62f, Tint(Shade(c, 1.25f), tint));
+    }
     std::string letter = currency.empty() ? "$" : std::string(1, char(std::toupper(currency[0])));
     Label(letter, f.Sub(0, 0.06f, 0.55f), 0.95f, Tint(Shade(c, 0.5f), tint));
 }
@@ -69,6 +74,14 @@ void IconPainter::Coin(const std::string& currency, const IconFrame& frame, Colo
 void IconPainter::Turret(int index, const IconFrame& frame, Color tint, bool withNumber) {
     IconFrame f = frame.Square();
     index = std::max(0, index);
+    const int family = ArtNames::TurretFamily(index);
+    if (art && art->Has(ArtNames::TurretBase(family)) && art->Has(ArtNames::TurretHead(family))) {
+        art->Draw(ArtNames::TurretBase(family), f, tint);
+        art->Draw(ArtNames::TurretHead(family), f.Sub(0, 0.06f, 0.9f), tint);
+        if (withNumber)
+            Label(std::to_string(index + 1), f.Sub(0, -0.1f, 0.42f), 1.0f, Tint(Color::White(), tint));
+        return;
+    }
     Head head = Heads[size_t(index) % std::size(Heads)];
     Color colour = Hex(Tiers[size_t(index / int(std::size(Heads))) % std::size(Tiers)]);
     int points = 5 + index / int(std::size(Heads));
@@ -120,6 +133,8 @@ void IconPainter::Draw(const std::string& name, const IconFrame& frame, Color ti
         Draw(glyph->second, frame, tint);
         return;
     }
+    if (art && !StartsWith(name, "Coin") && art->Draw(name, frame.Square(), tint))
+        return;
     const IconFrame f = frame.Square();
     const float w = f.HalfWidth();
     if (name == "Panel") {

@@ -8,6 +8,7 @@
 
 namespace quorrel {
 
+class ArtLibrary;
 class TextRenderer;
 
 class IconPainter {
@@ -15,7 +16,8 @@ public:
     // The default sprite sheet of inline tags: <sprite index=N>.
     static const char* IndexName(int index);
 
-    IconPainter(Painter& painter, TextRenderer& text) : p(painter), text(text) {}
+    // With art, names that have a drawn picture are drawn from it; the rest keep their built-in drawing.
+    IconPainter(Painter& painter, TextRenderer& text, ArtLibrary* art = nullptr) : p(painter), text(text), art(art) {}
     void Draw(const std::string& name, const IconFrame& frame, Color tint);
     // A turret level's head shape (0-based level) with its number.
     void Turret(int levelIndex, const IconFrame& frame, Color tint, bool withNumber = true);
@@ -27,6 +29,7 @@ private:
     void Label(const std::string& s, const IconFrame& f, float scale, Color colour);
     Painter& p;
     TextRenderer& text;
+    ArtLibrary* art;
 };
 
 } // namespace quorrel

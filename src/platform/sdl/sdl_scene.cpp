@@ -108,7 +108,8 @@ std::vector<Vector2> ConvexHull(std::vector<Vector2> points) {
 
 } // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextRenderer& t) : painter(renderer), text(t), icons(painter, t) {
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextRenderer& t, const std::string& artFolder)
+    : painter(renderer), text(t), art(renderer, artFolder), icons(painter, t, &art) {
     text.SetSpriteDrawer([this](const TextRun& run, const IconFrame& frame, Color tint) {
         icons.Draw(run.SpriteIndex >= 0 ? IconPainter::IndexName(run.SpriteIndex) : run.SpriteName, frame, tint);
     });
@@ -219,12 +220,20 @@ void SceneRenderer::DrawSprite(const SpriteRenderer& sprite) {
     Vector3 origin = node->Position();
     Vector3 scale = node->LossyScale();
     Vector2 centre = Project(origin);
+    float hw = sprite.Size.x * scale.x * pixelsPerUnit / 2, hh = sprite.Size.y * scale.y * pixelsPerUnit / 2;
+    if (sprite.Billboard) {
+        // Upright on the screen with its feet on the node, looking the way the node walks.
+        bool facingLeft = (Project(origin + node->Forward()) - centre).x < -0.01f;
+        float x = (sprite.FlipX != facingLeft) ? -hw : hw;
+        IconFrame frame{centre - Vector2(0, hh), {x, 0}, {0, sprite.FlipY ? hh : -hh}};
+        icons.Draw(sprite.Sprite, frame, sprite.Colour);
+        return;
+    }
     // The node's right axis on the ground turns the sprite with it.
     Vector2 right = Project(origin + node->Right()) - centre;
     float length = right.Magnitude();
     right = length > 1e-4f ? right * (1 / length) : Vector2(1, 0);
     Vector2 up(right.y, -right.x);
-    float hw = sprite.Size.x * scale.x * pixelsPerUnit / 2, hh = sprite.Size.y * scale.y * pixelsPerUnit / 2;
     IconFrame frame{centre, right * (sprite.FlipX ? -hw : hw), up * (sprite.FlipY ? -hh : hh)};
     icons.Draw(sprite.Sprite, frame, sprite.Colour);
 }

@@ -3,11 +3,13 @@
 // (a slight lean gives height to turrets, boxes and enemies), live effects, then every interface canvas.
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/sdl/sdl_icons.h"
 #include "platform/sdl/sdl_painter.h"
 #include "platform/sdl/sdl_text.h"
+#include "platform/sdl/svg_art.h"
 
 namespace quorrel {
 
@@ -24,8 +26,10 @@ public:
     // Screen pixels a world unit of height lifts a point, per pixel a world unit spans on the ground.
     static constexpr float HeightLean = 0.45f;
 
-    SceneRenderer(SDL_Renderer* renderer, TextRenderer& text);
+    // Pictures come from the SVG files of artFolder; an empty folder leaves every sprite to its built-in drawing.
+    SceneRenderer(SDL_Renderer* renderer, TextRenderer& text, const std::string& artFolder = {});
     void Draw();
+    ArtLibrary& Art() { return art; }
 
 private:
     void DrawWorld(const Camera& camera);
@@ -40,6 +44,7 @@ private:
 
     Painter painter;
     TextRenderer& text;
+    ArtLibrary art;
     IconPainter icons;
     const Camera* camera = nullptr;
     float pixelsPerUnit = 1;

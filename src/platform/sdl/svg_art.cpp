@@ -1,0 +1,143 @@
+#include "platform/sdl/svg_art.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/log_stream.h"
+
+namespace quorrel {
+
+namespace {
+
+constexpr float Degrees = 57.2957795f;
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+ArtLibrary::ArtLibrary(SDL_Renderer* r, std::string dir) : renderer(r), folder(std::move(dir)) {}
+
+ArtLibrary::~ArtLibrary() {
+    for (auto& [key, texture] : textures)
+        if (texture)
+            SDL_DestroyTexture(texture);
+}
+
+int ArtLibrary::RasterSizeFor(float pixels) {
+    int size = SmallestRaster;
+    while (size < LargestRaster && float(size) < pixels)
+        size *= 2;
+    return size;
+}
+
+bool ArtLibrary::SetWindowIcon(SDL_Window* window, const std::string& dir) {
+    if (dir.empty())
+        return false;
+    std::string text = ReadText(std::filesystem::path(dir) / "AppIcon.svg");
+    SDL_RWops* rw = text.empty() ? nullptr : SDL_RWFromConstMem(text.data(), int(text.size()));
+    SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, 64, 64) : nullptr;
+    if (rw)
+        SDL_RWclose(rw);
+    if (!icon)
+        return false;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
+bool ArtLibrary::Has(const std::string& name) {
+    if (folder.empty() || name.empty())
+        return false;
+    auto found = sources.find(name);
+    if (found == sources.end()) {
+        std::string text;
+        // Only plain names: a picture name never reaches outside the art folder.
+        bool plain = name.find_first_of("/\\.") == std::string::npos;
+        if (plain)
+            text = ReadText(std::filesystem::path(folder) / (name + ".svg"));
+        if (!text.empty() && text.find("<svg") == std::string::npos) {
+            LogStream::Get().Write(LogLevel::Warning, "Art " + name + ".svg in " + folder + " is not an SVG picture");
+            text.clear();
+        }
+        found = sources.emplace(name, std::move(text)).first;
+    }
+    return !found->second.empty();
+}
+
+std::vector<std::string> ArtLibrary::Names() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    if (folder.empty())
+        return names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".svg")
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+SDL_Texture* ArtLibrary::Texture(const std::string& name, int size) {
+    auto key = std::make_pair(name, size);
+    if (auto found = textures.find(key); found != textures.end())
+        return found->second;
+    const std::string& text = sources[name];
+    SDL_Texture* texture = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()))) {
+        SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, size, size);
+        SDL_RWclose(rw);
+        if (surface) {
+            texture = SDL_CreateTextureFromSurface(renderer, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+    if (!texture) {
+        LogStream::Get().Write(LogLevel::Warning, "Art " + name + ".svg could not be drawn: " + SDL_GetError());
+        // Left to the built-in drawing from now on.
+        sources[name].clear();
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    textures.emplace(key, texture);
+    return texture;
+}
+
+bool ArtLibrary::Draw(const std::string& name, const IconFrame& frame, Color tint) {
+    if (!Has(name))
+        return false;
+    const float w = 2 * frame.HalfWidth(), h = 2 * frame.HalfHeight();
+    if (w < 0.5f || h < 0.5f)
+        return true;
+    SDL_Texture* texture = Texture(name, RasterSizeFor(std::max(w, h)));
+    if (!texture)
+        return false;
+    SDL_Color c = ToSdl(tint);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_FRect rect{frame.Centre.x - w / 2, frame.Centre.y - h / 2, w, h};
+    // Screen y runs down, so an unmirrored frame has its up axis turned a quarter clockwise from its right axis.
+    const bool mirrored = frame.Right.x * frame.Up.y - frame.Right.y * frame.Up.x > 0;
+    // SDL mirrors before it turns: a mirrored picture's own right axis then lies against the frame's.
+    const float sign = mirrored ? -1.0f : 1.0f;
+    const float angle = std::atan2(sign * frame.Right.y, sign * frame.Right.x) * Degrees;
+    if (!mirrored && std::fabs(angle) < 0.05f)
+        SDL_RenderCopyF(renderer, texture, nullptr, &rect);
+    else
+        SDL_RenderCopyExF(renderer, texture, nullptr, &rect, angle, nullptr,
+                          mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    return true;
+}
+
+} // namespace quorrel
