@@ -134,6 +134,8 @@ HeadlessSetup ReadGameFlags(Args& args) {
     }
     options.Offline = args.Flag("--offline");
     options.SimulatedClock = true;
+    options.Autosave = AutosaveRule::RealTime;
+    options.Presented = false;
     options.StartTime = args.Real("--start-time", 0);
     options.AdPlaySeconds = 0;
     std::string adRule = args.Value("--ads", "reward");

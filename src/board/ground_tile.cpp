@@ -70,10 +70,10 @@ Vector3 GroundTile::TopPositionWorld() const {
 }
 
 Merger* GroundTile::OccupantMerger() const {
-    return dynamic_cast<Merger*>(Occupant);
+    return ComponentAs<Merger>(Occupant);
 }
 MergerBox* GroundTile::OccupantBox() const {
-    return dynamic_cast<MergerBox*>(Occupant);
+    return ComponentAs<MergerBox>(Occupant);
 }
 
 void GroundTile::Initialize(int index, Vector3 position, int totalTiles, GroundTileDefinition* definition) {

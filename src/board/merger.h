@@ -23,7 +23,7 @@ public:
     int LevelIndex = 0;
 };
 
-class Merger : public Component {
+class Merger final : public Component {
 public:
     static constexpr float LabelSideOffset = 0.35f;
     static constexpr float LabelHeight = 0.75f;

@@ -11,7 +11,7 @@ namespace quorrel {
 struct MergerDefinition;
 class GroundTile;
 
-class MergerBox : public Component {
+class MergerBox final : public Component {
 public:
     static constexpr float OpenShrinkSeconds = 0.15f;
 

@@ -17,6 +17,7 @@
 #include "config/app_version.h"
 #include "config/config.h"
 #include "config/game_settings.h"
+#include "core/autosave.h"
 #include "core/game_animations.h"
 #include "core/game_calls.h"
 #include "core/game_life_cycle.h"
@@ -230,11 +231,8 @@ void Game::GameFrame(float dt) {
         events->UpdateEvents();
     UpdateTutorials();
 
-    CurAutosaveCooldown += dt;
-    if (CurAutosaveCooldown >= AutosaveCooldown) {
-        CurAutosaveCooldown -= AutosaveCooldown;
+    if (Autosave::Due(CurAutosaveCooldown, AutosaveRealMark, dt, AutosaveCooldown))
         DoGlobalSave();
-    }
 
     FormattedActiveCurrency = Vx::FormatDouble(Player::ActiveCurrency().Amount, 4, 2, "", false);
 }

@@ -2,6 +2,7 @@
 // The controller of one world. It lives in the world scene, so a new Game exists after every world switch;
 // the lifecycle hands it its world through Initialize, and from then on it drives the whole world from one
 // per-frame routine in a fixed order.
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ public:
     LocalDateTime FirstLogin = LocalDateTime::MinValue();
     LocalDateTime MultiTaskTime = LocalDateTime::Now();
     float CurAutosaveCooldown = 0;
+    // The real second the autosave counts from when it follows real time (NaN: not yet).
+    double AutosaveRealMark = std::numeric_limits<double>::quiet_NaN();
     std::string FormattedActiveCurrency;
 
     void Initialize(const std::string& world, bool isStartup);

@@ -34,6 +34,7 @@
 #include "platform/game_pause.h"
 #include "platform/key_value_store.h"
 #include "platform/object_pool.h"
+#include "platform/presentation.h"
 #include "platform/scene.h"
 #include "platform/services/build_config.h"
 #include "platform/services/http_backend.h"
@@ -168,6 +169,8 @@ void GameHost::Boot() {
         VxTime::SetClock(clock);
     }
     VxRandom::Game().Seed(options.Seed);
+    Autosave::Use(options.Autosave);
+    Presentation::SetShown(options.Presented);
     Autoplayer::SceneData = options.Autoplayer;
     GameSettings::SetOverrides(options.SettingOverrides);
     AdCounters::Reset();

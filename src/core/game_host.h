@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/game_settings.h"
+#include "core/autosave.h"
 #include "platform/services/local_ads.h"
 #include "sim/autoplayer.h"
 
@@ -42,6 +43,12 @@ struct GameOptions {
     LocalAdAnswer AdAnswer = LocalAdAnswer::Reward;
     // Faults the embedded services show, as given on the command line ("backend:UpdateUserData:fail:3").
     std::vector<std::string> Faults;
+    // When the game saves on its own: after 30 s of play (the window), or of real time and at the end (runs
+    // faster than real time, which would otherwise write hundreds of durable saves).
+    AutosaveRule Autosave = AutosaveRule::PlayTime;
+    // Someone sees the frames (the window, screenshots). Headless runs switch it off and skip the work that only
+    // changes looks; they play the same.
+    bool Presented = true;
 };
 
 class GameHost {

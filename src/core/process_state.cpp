@@ -12,6 +12,7 @@
 #include "combat/turret_shop.h"
 #include "config/config.h"
 #include "config/game_settings.h"
+#include "core/autosave.h"
 #include "foundation/random.h"
 #include "foundation/vx_time.h"
 #include "outlets/board_outlet.h"
@@ -26,6 +27,7 @@
 #include "platform/frame_time.h"
 #include "platform/input.h"
 #include "platform/key_value_store.h"
+#include "platform/presentation.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
 #include "platform/services/services.h"
@@ -60,6 +62,8 @@ void ResetProcessState() {
     // and the outside services.
     Time::SetTimeScale(1);
     Time::SetTargetFrameRate(Time::DefaultFrameRate);
+    Presentation::SetShown(true);
+    Autosave::Use(AutosaveRule::PlayTime);
     Input::Reset();
     Screen::Reset();
     EventSystem::Get().Reset();

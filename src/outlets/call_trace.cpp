@@ -1,6 +1,7 @@
 #include "outlets/call_trace.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "foundation/vx.h"
 
@@ -8,8 +9,15 @@ namespace quorrel {
 
 namespace {
 
+// A call site seen before: its literals and its record (records never move once made).
+struct Site {
+    const char* Supplier = nullptr;
+    CallTrace::Record* Record = nullptr;
+};
+
 struct TraceState {
     std::map<std::string, CallTrace::Record> records;
+    std::unordered_map<const char*, Site> sites;
     std::vector<std::string> firstRuns;
     std::vector<std::string> sequence;
     size_t sequenceLimit = 0;
@@ -36,11 +44,28 @@ void CallTrace::Reached(const std::string& call, const std::string& supplier) {
     Record& record = Touch(call);
     record.Supplier = supplier;
     ++record.Reached;
+    // The supplier may have changed under a call site's feet: the sites learn again.
+    State().sites.clear();
+}
+
+void CallTrace::Reached(const char* call, const char* supplier) {
+    TraceState& state = State();
+    if (auto site = state.sites.find(call); site != state.sites.end() && site->second.Supplier == supplier) {
+        ++site->second.Record->Reached;
+        if (state.sequence.size() < state.sequenceLimit)
+            state.sequence.push_back(call);
+        return;
+    }
+    Record& record = Touch(call);
+    record.Supplier = supplier;
+    ++record.Reached;
+    state.sites[call] = Site{supplier, &record};
 }
 
 void CallTrace::Missing(const std::string& call, const std::string& supplier) {
     Record& record = Touch(call);
     record.Supplier = supplier;
+    State().sites.clear();
     if (record.Missing++ == 0)
         Vx::LogError("% has no supplier in this world: % is missing", call, supplier);
 }

@@ -12,6 +12,9 @@ class CallTrace {
 public:
     // A call that reached its supplier ("folder/Class").
     static void Reached(const std::string& call, const std::string& supplier);
+    // The same for names that live as long as the program (literals), as the per-frame calls pass them: after
+    // the first time at a call site it only counts, without building or looking up a string.
+    static void Reached(const char* call, const char* supplier);
     // A call whose supplier should exist in this world but does not; logged as an error the first time.
     static void Missing(const std::string& call, const std::string& supplier);
     // A call whose owner is not built yet; logged as an error the first time when the call is not on the

@@ -62,6 +62,9 @@ private:
     std::shared_ptr<const ObjectLife> life;
 };
 
+// One address per concrete component class: a lookup of a final class compares this key instead of casting.
+template <class T> inline constexpr char ComponentTypeKey = 0;
+
 class Component : public EngineObject {
 public:
     Component() = default;
@@ -107,10 +110,30 @@ private:
     bool noUpdate = false;     // the class does not override Update
     bool noLateUpdate = false; // nor LateUpdate
     int routineCount = 0;
-    uint32_t slot = 0;       // index in the engine's creation-ordered list
-    uint32_t updateSlot = 0; // index in its list of components with Update, when the class has one
-    uint32_t lateSlot = 0;   // likewise for LateUpdate
+    uint32_t slot = 0;             // index in the engine's creation-ordered list
+    uint32_t updateSlot = 0;       // index in its list of components with Update, when the class has one
+    uint32_t lateSlot = 0;         // likewise for LateUpdate
+    const void* typeKey = nullptr; // &ComponentTypeKey of the class it was added as
+
+    template <class T> friend T* ComponentAs(Component* c);
 };
+
+// `c` as a T, or null (also for null). Final classes (most engine components) are matched by their key, without a cast;
+// other classes take the exact-class shortcut when it applies, else a dynamic_cast, as interfaces do.
+template <class T> T* ComponentAs(Component* c) {
+    using Plain = std::remove_cv_t<T>;
+    if (!c)
+        return nullptr;
+    if constexpr (!std::is_base_of_v<Component, Plain>) {
+        return dynamic_cast<T*>(c); // an interface some components implement
+    } else if constexpr (std::is_final_v<Plain>) {
+        return c->typeKey == &ComponentTypeKey<Plain> ? static_cast<T*>(c) : nullptr;
+    } else {
+        if (c->typeKey == &ComponentTypeKey<Plain>)
+            return static_cast<T*>(c);
+        return dynamic_cast<T*>(c);
+    }
+}
 
 class Node final : public EngineObject {
 public:
@@ -196,12 +219,13 @@ public:
         T* raw = owned.get();
         owned->noUpdate = std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;
         owned->noLateUpdate = std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+        owned->typeKey = &ComponentTypeKey<T>;
         Attach(std::move(owned));
         return raw;
     }
     template <class T> T* GetComponent() const {
         for (Component* c : components)
-            if (auto* t = dynamic_cast<T*>(c))
+            if (auto* t = ComponentAs<T>(c))
                 return t;
         return nullptr;
     }
@@ -245,7 +269,7 @@ private:
         if (!includeInactive && !activeInHierarchy)
             return;
         for (Component* c : components)
-            if (auto* t = dynamic_cast<T*>(c))
+            if (auto* t = ComponentAs<T>(c))
                 out.push_back(t);
         for (Node* child : children)
             child->CollectInChildren(out, includeInactive);

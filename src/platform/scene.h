@@ -82,15 +82,15 @@ public:
 
 template <class T> T* FindObjectOfType(bool includeInactive = false) {
     Component* found =
-        SceneManager::FindComponent([](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, includeInactive);
-    return dynamic_cast<T*>(found);
+        SceneManager::FindComponent([](Component* c) { return ComponentAs<T>(c) != nullptr; }, includeInactive);
+    return found ? ComponentAs<T>(found) : nullptr;
 }
 
 template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
     SceneManager::FindComponent(
         [&out](Component* c) {
-            if (auto* t = dynamic_cast<T*>(c))
+            if (auto* t = ComponentAs<T>(c))
                 out.push_back(t);
             return false;
         },

@@ -29,6 +29,8 @@ void AdTaker::Frame() {
     // A reward's dialog ("Present Reward") or rewards window waits for its button, as a person would press it.
     if (WindowManager* windows = WindowManager::TryInstance())
         for (Window* window : windows->Windows) {
+            if (!window || !window->IsOpen)
+                continue;
             if (auto* dialog = dynamic_cast<DialogWindow*>(window); dialog && dialog->IsOpen && dialog->OkButton) {
                 dialog->OkButton->Press();
                 return;

@@ -114,6 +114,8 @@ void Autoplayer::CloseRewardDialogs() {
     if (!windows)
         return;
     for (Window* window : windows->Windows) {
+        if (!window || !window->IsOpen)
+            continue;
         if (auto* dialog = dynamic_cast<DialogWindow*>(window); dialog && dialog->IsOpen && dialog->OkButton) {
             Vx::Log("The autoplayer closes the dialog \"%\"", dialog->Title ? dialog->Title->GetText() : std::string());
             dialog->OkButton->Press();

@@ -12,6 +12,7 @@
 #include "combat/supercharge.h"
 #include "combat/turret_attack.h"
 #include "platform/frame_time.h"
+#include "platform/presentation.h"
 #include "platform/render/art_names.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/render/sprite_renderer.h"
@@ -25,7 +26,7 @@ constexpr float BarWidth = 0.8f;
 constexpr float BarDepth = 0.12f;
 
 // The own colour of a model's shape, kept so hit flashes can tint it and return to it.
-class BaseColour : public Component {
+class BaseColour final : public Component {
 public:
     Color Colour = Color::White();
 };
@@ -100,6 +101,8 @@ public:
 } // namespace
 
 void WorldLooks::LateUpdate() {
+    if (!Presentation::Shown())
+        return;
     PresentEnemies();
     PresentHome();
     PresentTurrets(Time::DeltaTime());

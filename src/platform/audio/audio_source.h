@@ -10,7 +10,7 @@
 
 namespace quorrel {
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
 public:
     std::string Clip;
     float Volume = 1;

@@ -33,7 +33,7 @@ struct ShapeOutline {
     float Width = 0.05f;
 };
 
-class ShapeRenderer : public WorldVisual {
+class ShapeRenderer final : public WorldVisual {
 public:
     ShapeKind Shape = ShapeKind::Box;
     Vector3 Size = Vector3::One();

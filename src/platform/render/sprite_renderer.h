@@ -6,7 +6,7 @@
 
 namespace quorrel {
 
-class SpriteRenderer : public WorldVisual {
+class SpriteRenderer final : public WorldVisual {
 public:
     std::string Sprite;
     // In the node's local units.

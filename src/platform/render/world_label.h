@@ -10,7 +10,7 @@
 
 namespace quorrel {
 
-class WorldLabel : public WorldVisual {
+class WorldLabel final : public WorldVisual {
 public:
     // Height of the characters in the node's local units.
     float FontSize = 0.5f;

@@ -1,5 +1,6 @@
 #include "platform/ui/button.h"
 
+#include "platform/presentation.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 
@@ -45,7 +46,9 @@ void Button::OnDisable() {
 }
 
 void Button::LateUpdate() {
-    ApplyState();
+    // The state shows only as a tint or sprite.
+    if (Presentation::Shown())
+        ApplyState();
 }
 
 void Button::ApplyState() {
@@ -60,7 +63,7 @@ void Button::ApplyState() {
         target->StateTint = !usable ? DisabledColour : pressed ? PressedColour : NormalColour;
         break;
     case ButtonTransition::SpriteSwap:
-        if (auto* image = dynamic_cast<Image*>(target))
+        if (auto* image = ComponentAs<Image>(target))
             image->SpriteOverride = !usable ? DisabledSprite : pressed ? PressedSprite : std::string();
         break;
     }

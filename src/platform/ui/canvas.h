@@ -17,7 +17,7 @@ class Graphic;
 
 enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     static constexpr Vector2 DefaultReferenceResolution{720, 1280};
 

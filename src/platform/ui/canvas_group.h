@@ -6,7 +6,7 @@
 
 namespace quorrel {
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
     float Alpha = 1;
     bool Interactable = true;

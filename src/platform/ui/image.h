@@ -14,7 +14,7 @@ enum class ImageFillMethod {
     Radial360,  // FillOrigin 0 bottom, 1 right, 2 top, 3 left; clockwise unless told otherwise
 };
 
-class Image : public Graphic {
+class Image final : public Graphic {
 public:
     std::string Sprite;
     // Shown instead of Sprite while set; a button's pressed or disabled sprite.

@@ -19,7 +19,7 @@ namespace quorrel {
 
 class Canvas;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     Vector2 AnchorMin{0.5f, 0.5f};
     Vector2 AnchorMax{0.5f, 0.5f};

@@ -12,7 +12,7 @@ namespace quorrel {
 
 enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
-class Text : public Graphic {
+class Text final : public Graphic {
 public:
     Text() { RaycastTarget = false; }
 
