@@ -7,6 +7,7 @@
 #include "board/ground_tile.h"
 #include "config/config.h"
 #include "config/game_settings.h"
+#include "foundation/formatted_number.h"
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
 #include "outlets/board_outlet.h"
@@ -94,7 +95,8 @@ void BoxButton::UpdateBoxButton() {
         double cost = ShopCost(turret);
         Interactable = cost <= double(Player::ActiveCurrency().Amount);
         TurretIcon = turret.Icon;
-        CostText = BoardOutlet::Current().CoinString() + " " + Vx::FormatDouble(cost, 4, 1, "", false);
+        static FormattedNumber costText(4, 1);
+        CostText = BoardOutlet::Current().CoinString() + " " + costText.Of(cost);
     }
     double now = VxTime::GetTime();
     // Free boxes belong to the buy variant alone, whatever set the due time.

@@ -12,7 +12,7 @@ class Merger;
 class GroundTile;
 class TowerVisual;
 
-class SuperchargableTurret : public Component {
+class SuperchargableTurret final : public Component {
 public:
     static constexpr float WarmUpSeconds = 0.5f;
 

@@ -21,6 +21,7 @@
 #include "core/game_animations.h"
 #include "core/game_calls.h"
 #include "core/game_life_cycle.h"
+#include "foundation/formatted_number.h"
 #include "foundation/vx.h"
 #include "platform/frame_time.h"
 #include "platform/game_pause.h"
@@ -234,7 +235,8 @@ void Game::GameFrame(float dt) {
     if (Autosave::Due(CurAutosaveCooldown, AutosaveRealMark, dt, AutosaveCooldown))
         DoGlobalSave();
 
-    FormattedActiveCurrency = Vx::FormatDouble(Player::ActiveCurrency().Amount, 4, 2, "", false);
+    static FormattedNumber money(4, 2);
+    FormattedActiveCurrency = money.Of(Player::ActiveCurrency().Amount);
 }
 
 void Game::UpdateTutorials() {

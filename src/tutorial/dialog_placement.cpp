@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/presentation.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "tutorial/tutorial_manager.h"
@@ -20,6 +21,9 @@ const RectTransform* ShownRect(const Node* node) {
 } // namespace
 
 void DialogPlacement::LateUpdate() {
+    // Where the bubble stands on the screen matters to nobody else.
+    if (!Presentation::Shown())
+        return;
     Node* dialog = Manager ? Manager->DialogTextRoot : nullptr;
     auto* rect = dialog ? dialog->GetComponent<RectTransform>() : nullptr;
     Canvas* canvas = rect ? rect->GetCanvas() : nullptr;

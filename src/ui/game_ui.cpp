@@ -8,6 +8,7 @@
 #include "combat/wave_text.h"
 #include "config/config.h"
 #include "config/game_settings.h"
+#include "foundation/formatted_number.h"
 #include "foundation/vx.h"
 #include "outlets/call_trace.h"
 #include "persistence/leaderboard.h"
@@ -113,7 +114,8 @@ void GameUI::UpdateUI() {
     if (!initialized)
         return;
     if (MoneyText) {
-        MoneyText->SetText(Vx::FormatDouble(Player::ActiveCurrency().Amount, 4, 2, "", false));
+        static FormattedNumber money(4, 2);
+        MoneyText->SetText(money.Of(Player::ActiveCurrency().Amount));
     }
     if (GemsText)
         GemsText->SetText(std::to_string(int(Player::GlobalData.GemCount)));

@@ -4,6 +4,7 @@
 
 #include "combat/enemies.h"
 #include "platform/camera.h"
+#include "platform/presentation.h"
 #include "platform/ui/canvas.h"
 #include "ui/game_ui.h"
 #include "ui/ui_kit.h"
@@ -22,6 +23,8 @@ bool HomeHealthBar::Shown() const {
 }
 
 void HomeHealthBar::LateUpdate() {
+    if (!Presentation::Shown())
+        return;
     Enemies* enemies = Enemies::TryInstance();
     Camera* camera = Camera::Main();
     auto* rect = Bar ? Bar->GetComponent<RectTransform>() : nullptr;

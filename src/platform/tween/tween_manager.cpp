@@ -1,6 +1,7 @@
 #include "platform/tween/tween_manager.h"
 
 #include "foundation/log_stream.h"
+#include "platform/presentation.h"
 #include "platform/tween/tween_state.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@ void TweenManager::Add(std::shared_ptr<detail::TweenState> tween) {
 void TweenManager::Update(float scaledDt, float unscaledDt) {
     const double scaledStep = std::max(0.0, double(scaledDt));
     const double unscaledStep = std::max(0.0, double(unscaledDt));
+    // Nobody watching: a quiet tween that loops forever is decoration alone, and sleeps like a hidden one.
+    const bool unseen = !Presentation::Shown();
     const size_t count = tweens.size();
     for (size_t i = 0; i < count; ++i) {
         detail::TweenState* tween = tweens[i].get();
@@ -35,7 +38,7 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
         if (!tween->playing)
             continue;
         try {
-            if (tween->sleepy && tween->TrySleep(dt))
+            if ((tween->sleepy || (unseen && tween->loops < 0)) && tween->TrySleep(dt))
                 continue;
             // Held: a callback may add tweens (moving the vector) or drop them all.
             std::shared_ptr<detail::TweenState> held = tweens[i];
