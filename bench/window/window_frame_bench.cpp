@@ -59,32 +59,44 @@ GameOptions WindowOptions(const std::string& saveDir) {
 // The window and a booted game drawn into it every frame, as the windowed game runs.
 class WindowGame {
 public:
-    explicit WindowGame(const std::string& saveDir) : host(WindowOptions(saveDir)) {
+    // Without `window` the same game runs headless, for its step's cost beside the window's.
+    WindowGame(const std::string& saveDir, bool window = true) : host(WindowOptions(saveDir)), drawn(window) {
         FrontendOptions frontendOptions;
         frontendOptions.Hidden = true;
         frontendOptions.Sound = false;
-        if (!frontend.Open(frontendOptions, error))
+        if (drawn && !frontend.Open(frontendOptions, error))
             return;
         host.Boot();
-        frontend.Attach(host.GetEngine());
         CreateLoadingOverlay();
         opened = true;
     }
     ~WindowGame() {
         if (opened)
             host.Quit();
-        frontend.Detach();
     }
 
     bool Opened() const { return opened; }
     int64_t Frames() const { return host.Frames(); }
     const std::string& Error() const { return error; }
 
-    // One frame of the windowed game: its step (which draws at the end of frame) and the present.
+    // One frame of the windowed game: its step, the drawing (the window draws at the step's end of frame) and
+    // the present, each timed.
     void Frame() {
+        using Clock = std::chrono::steady_clock;
+        auto begin = Clock::now();
         host.Step();
+        auto stepped = Clock::now();
+        if (!drawn)
+            return void(StepSeconds += std::chrono::duration<double>(stepped - begin).count());
+        frontend.DrawScene();
+        auto painted = Clock::now();
         frontend.Present();
+        auto presented = Clock::now();
+        StepSeconds += std::chrono::duration<double>(stepped - begin).count();
+        DrawSeconds += std::chrono::duration<double>(painted - stepped).count();
+        PresentSeconds += std::chrono::duration<double>(presented - painted).count();
     }
+    double StepSeconds = 0, DrawSeconds = 0, PresentSeconds = 0;
     // Frames until the first world is entered; false when start-up failed.
     bool RunStartup() {
         for (int i = 0; i < StartupFrameLimit; ++i) {
@@ -111,6 +123,7 @@ private:
     SdlFrontend frontend;
     GameHost host;
     std::string error;
+    bool drawn = true;
     bool opened = false;
 };
 
@@ -180,7 +193,7 @@ void BM_WindowFrameBusyRound(benchmark::State& state) {
     LogStream::Get().SetEcho(false, true);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ScratchFolder saves("window-frame");
-    WindowGame game(saves.Path.string());
+    WindowGame game(saves.Path.string(), state.range(2) != 0);
     if (!game.Opened() || !game.RunStartup() || !game.EnterAsReturningPlayer()) {
         state.SkipWithError(("the windowed game did not start: " + game.Error()).c_str());
         return;
@@ -193,6 +206,7 @@ void BM_WindowFrameBusyRound(benchmark::State& state) {
     }
     double enemiesSeen = 0, missilesSeen = 0;
     int64_t frames = 0;
+    game.StepSeconds = game.DrawSeconds = game.PresentSeconds = 0;
     for (auto _ : state) {
         round.TopUp();
         game.Frame();
@@ -200,11 +214,23 @@ void BM_WindowFrameBusyRound(benchmark::State& state) {
         missilesSeen += double(BoardWeapons::TryInstance() ? BoardWeapons::TryInstance()->Missiles.size() : 0);
         ++frames;
     }
+    double perFrame = 1000.0 / double(std::max<int64_t>(1, frames));
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["step_ms"] = game.StepSeconds * perFrame;
+    state.counters["draw_ms"] = game.DrawSeconds * perFrame;
+    state.counters["present_ms"] = game.PresentSeconds * perFrame;
     state.counters["enemies"] = enemiesSeen / double(std::max<int64_t>(1, frames));
     state.counters["missiles"] = missilesSeen / double(std::max<int64_t>(1, frames));
 }
-BENCHMARK(BM_WindowFrameBusyRound)->Args({100, 200})->Args({0, 0})->Unit(benchmark::kMillisecond)->MinTime(3);
+// Enemies, missiles, and 1 for the window or 0 for the same game headless.
+BENCHMARK(BM_WindowFrameBusyRound)
+    ->Args({100, 200, 1})
+    ->Args({100, 200, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime();
 
 // Opening the window, booting the game and running start-up until the first world's frame is drawn and shown.
 // The time stops there; closing the game (which saves) is not counted.

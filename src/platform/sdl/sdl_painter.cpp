@@ -28,6 +28,13 @@ Vector2 FanCentre(Vector2 c) {
     return c + Vector2(0.0137f, 0.0291f);
 }
 
+// Four corners in boundary order that make a rectangle with sides along the screen's axes.
+bool IsUprightQuad(Vector2 a, Vector2 b, Vector2 c, Vector2 d) {
+    const float e = 0.01f;
+    return (std::abs(a.x - b.x) < e && std::abs(c.x - d.x) < e && std::abs(a.y - d.y) < e && std::abs(b.y - c.y) < e) ||
+           (std::abs(a.y - b.y) < e && std::abs(c.y - d.y) < e && std::abs(a.x - d.x) < e && std::abs(b.x - c.x) < e);
+}
+
 } // namespace
 
 SDL_Color ToSdl(Color c) {
@@ -95,6 +102,12 @@ void Painter::FillConvex(const std::vector<Vector2>& points, Color colour) {
     const size_t n = points.size();
     if (n < 3 || colour.a <= 0)
         return;
+    // The ground and the path are upright rectangles on screen: the rectangle fill visits only their pixels,
+    // where the rasterizer tests every pixel of each triangle's bounding box (the ground's reaches far off screen).
+    if (n == 4 && IsUprightQuad(points[0], points[1], points[2], points[3])) {
+        FillQuad(points[0], points[1], points[2], points[3], colour);
+        return;
+    }
     // A zig-zag strip from the topmost corner down both sides: its triangles are wide and flat, so the software
     // rasterizer, which scans each triangle's bounding box, visits few pixels twice (a fan's slivers overlap a lot).
     size_t top = 0;
@@ -135,11 +148,7 @@ void Painter::FillQuad(Vector2 a, Vector2 b, Vector2 c, Vector2 d, Color colour)
     if (colour.a <= 0)
         return;
     // Upright rectangles go through the renderer's rectangle fill, far cheaper than two triangles.
-    const float e = 0.01f;
-    bool upright =
-        (std::abs(a.x - b.x) < e && std::abs(c.x - d.x) < e && std::abs(a.y - d.y) < e && std::abs(b.y - c.y) < e) ||
-        (std::abs(a.y - b.y) < e && std::abs(c.y - d.y) < e && std::abs(a.x - d.x) < e && std::abs(b.x - c.x) < e);
-    if (upright) {
+    if (IsUprightQuad(a, b, c, d)) {
         float x0 = std::min({a.x, b.x, c.x, d.x}), x1 = std::max({a.x, b.x, c.x, d.x});
         float y0 = std::min({a.y, b.y, c.y, d.y}), y1 = std::max({a.y, b.y, c.y, d.y});
         SDL_Color k = ToSdl(colour);
