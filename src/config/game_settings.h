@@ -58,6 +58,8 @@ struct GameSettings {
     float GlobalShopCostCoefficientModifier = 0;
     int32_t MaxBatteryCharges = 0;
     float HoursPerBatteryCharge = 0;
+    std::string LogCollectorHost = "127.0.0.1"; // where warnings and errors are shipped; empty: nowhere
+    int32_t LogCollectorPort = 5050;
 
     template <class R, class F> static void Fields(R& r, F&& f) {
         f("BucketName", r.BucketName);
@@ -105,6 +107,8 @@ struct GameSettings {
         f("GlobalShopCostCoefficientModifier", r.GlobalShopCostCoefficientModifier);
         f("MaxBatteryCharges", r.MaxBatteryCharges);
         f("HoursPerBatteryCharge", r.HoursPerBatteryCharge);
+        f("LogCollectorHost", r.LogCollectorHost);
+        f("LogCollectorPort", r.LogCollectorPort);
     }
 
     // The current record; a default record until the loader has run.

@@ -18,6 +18,7 @@
 #include "config/config.h"
 #include "config/game_settings.h"
 #include "core/autosave.h"
+#include "core/diagnostics.h"
 #include "core/game_animations.h"
 #include "core/game_calls.h"
 #include "core/game_life_cycle.h"
@@ -25,6 +26,7 @@
 #include "foundation/vx.h"
 #include "platform/frame_time.h"
 #include "platform/game_pause.h"
+#include "platform/remote_log.h"
 #include "platform/services/services.h"
 #include "progression/modifiers.h"
 #include "progression/player.h"
@@ -117,7 +119,8 @@ void Game::Initialize(const std::string& world, bool isStartup) {
     // is checked.
     Supplier<SpriteSprayer>("Game.Initialize -> SpriteSprayer.Initialize", "ui/SpriteSprayer");
     Supplier<ScrollingText>("Game.Initialize -> ScrollingText.Initialize", "ui/ScrollingText");
-    NotBuilt("Game.Initialize -> VxLogging.Initialize");
+    if (auto* logging = Supplier<VxLogging>("Game.Initialize -> VxLogging.Initialize", "platform/VxLogging"))
+        InitializeRemoteLogging(*logging);
     if (auto* modifiers = Supplier<Modifiers>("Game.Initialize -> Modifiers.Initialize", "progression/Modifiers"))
         modifiers->Initialize();
     // Music and sound effects load their clips when the scene starts them.

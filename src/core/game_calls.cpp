@@ -19,6 +19,7 @@
 #include "outlets/world_switcher.h"
 #include "platform/engine.h"
 #include "platform/game_pause.h"
+#include "platform/remote_log.h"
 #include "progression/modifiers.h"
 #include "progression/player.h"
 #include "progression/player_store.h"
@@ -78,6 +79,7 @@ const std::vector<Declared>& DeclaredCalls() {
         {"Game.Initialize -> GameAnimations.Initialize", "core/GameAnimations", Has<GameAnimations>},
         {"Game.Initialize -> SpriteSprayer.Initialize", "ui/SpriteSprayer", Has<SpriteSprayer>},
         {"Game.Initialize -> ScrollingText.Initialize", "ui/ScrollingText", Has<ScrollingText>},
+        {"Game.Initialize -> VxLogging.Initialize", "platform/VxLogging", Has<VxLogging>},
         {"Game.Initialize -> Modifiers.Initialize", "progression/Modifiers", Has<Modifiers>},
         {"Game.Initialize -> Music.Initialize", "ui/Music", Has<Music>},
         {"Game.Initialize -> SoundEffects.Initialize", "ui/SoundEffects", Has<SoundEffects>},

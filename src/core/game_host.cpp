@@ -35,6 +35,7 @@
 #include "platform/key_value_store.h"
 #include "platform/object_pool.h"
 #include "platform/presentation.h"
+#include "platform/remote_log.h"
 #include "platform/scene.h"
 #include "platform/services/build_config.h"
 #include "platform/services/http_backend.h"
@@ -87,6 +88,7 @@ void BuildStartupScene(Scene& scene, const GameOptions& options) {
     root->AddComponent<VxSocial>();
     root->AddComponent<PlayerLogin>();
     root->AddComponent<Leaderboard>();
+    auto* logging = root->AddComponent<VxLogging>();
     auto* lifeCycle = root->AddComponent<GameLifeCycle>();
     lifeCycle->DataDir = options.DataDir;
     lifeCycle->SettingsLoader = &startupObjects->Settings;
@@ -100,6 +102,7 @@ void BuildStartupScene(Scene& scene, const GameOptions& options) {
         sdks->IronSourceAndroidID = build.IronSourceAndroidID;
         sdks->IronSourceIosID = build.IronSourceIosID;
         DeviceLinks::SetAddresses({build.SupportEmail, build.PrivacyPolicyUrl, build.StoreUrl, build.BundleId});
+        logging->CollectorToken = build.LogCollectorToken;
         if (Services::Backend().TitleId().empty())
             Services::Backend().SetTitleId(build.TitleId);
     } else {

@@ -9,7 +9,6 @@ namespace quorrel {
 // core/game_calls.cpp.
 const std::vector<std::string>& NotBuiltYet() {
     static const std::vector<std::string> list = {
-        "Game.Initialize -> VxLogging.Initialize",
         "Game.Initialize -> ChangeLogModal.ForceOpen",
         "Game.UpdateTutorials -> LeadTutorial.StartPlotPurchaseTutorial",
         "Game.UpdateTutorials -> LeadTutorial.CheckEventTutorial",

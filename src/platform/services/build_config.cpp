@@ -55,6 +55,7 @@ bool LoadBuildConfig(const std::string& file, BuildConfig& config, std::string& 
         {"AppleAppID", &loaded.AppleAppID},
         {"IronSourceAndroidID", &loaded.IronSourceAndroidID},
         {"IronSourceIosID", &loaded.IronSourceIosID},
+        {"LogCollectorToken", &loaded.LogCollectorToken},
     };
     for (const auto& [name, field] : texts)
         if (!ReadText(doc, name, *field, where, error))

@@ -26,6 +26,7 @@ struct BuildConfig {
     std::string AppleAppID; // digits only
     std::string IronSourceAndroidID;
     std::string IronSourceIosID;
+    std::string LogCollectorToken; // the remote log collector's account: 32 ASCII letters, sent with every record
     std::vector<WorldLeaderboard> WorldLeaderboards;
 };
 
