@@ -20,6 +20,7 @@
 #include "platform/input.h"
 #include "platform/sdl/rgba_image.h"
 #include "platform/sdl/sdl_frontend.h"
+#include "platform/services/service_fault.h"
 #include "platform/services/test_ad_overlay.h"
 #include "progression/player.h"
 
@@ -87,7 +88,11 @@ int Screenshot(const std::vector<std::string>& argv) {
     std::vector<std::string> clicks = args.Values("--click");
     std::vector<std::string> drags = args.Values("--drag");
     std::string adRule = args.Value("--ads", "reward");
+    std::vector<std::string> faults = args.Values("--fault");
     args.Rest();
+    for (const std::string& fault : faults)
+        if (FaultRule rule; !ParseFaultRule(fault, rule).empty())
+            throw std::invalid_argument("--fault " + fault + ": " + ParseFaultRule(fault, rule));
     LocalAdAnswer adAnswer;
     if (!ParseLocalAdAnswer(adRule, adAnswer))
         throw std::invalid_argument("--ads needs reward, none, abandon, late or viewer, got '" + adRule + "'");
@@ -140,6 +145,7 @@ int Screenshot(const std::vector<std::string>& argv) {
     options.StartTime = double(startTime);
     options.Autoplayer.SwitchedOn = autoplay;
     options.AdAnswer = adAnswer;
+    options.Faults = faults;
     // A test ad waiting for its viewer shows a countdown worth seeing.
     options.AdPlaySeconds = adAnswer == LocalAdAnswer::Viewer ? 5 : 0;
     nlohmann::json status;
@@ -180,7 +186,7 @@ namespace quorrel {
 const char* ScreenshotUsage() {
     return "quorrel screenshot --frames N --out FILE.png [--save-dir DIR] [--data-dir DIR] [--seed S]\n"
            "                   [--start-time T] [--click X,Y@FRAME]... [--drag X1,Y1,X2,Y2@FRAME]... [--ads RULE]\n"
-           "                   [--verbose] [--autoplay]\n"
+           "                   [--verbose] [--autoplay] [--fault RULE]...\n"
            "  runs the game offscreen with scripted pointer input and writes the last frame as a PNG (points in\n"
            "  the 720x1280 picture, frames counted from 1); test ads answer by RULE (reward, none, abandon, late;\n"
            "  viewer: the overlay waits for clicks)\n";

@@ -8,6 +8,7 @@
 #include "board/ground_tile.h"
 #include "config/config.h"
 #include "config/game_settings_loader.h"
+#include "core/debug_to_file.h"
 #include "core/game.h"
 #include "core/game_animations.h"
 #include "core/game_life_cycle.h"
@@ -89,6 +90,7 @@ void BuildStartupScene(Scene& scene, const GameOptions& options) {
     root->AddComponent<PlayerLogin>();
     root->AddComponent<Leaderboard>();
     auto* logging = root->AddComponent<VxLogging>();
+    root->AddComponent<DebugToFile>();
     auto* lifeCycle = root->AddComponent<GameLifeCycle>();
     lifeCycle->DataDir = options.DataDir;
     lifeCycle->SettingsLoader = &startupObjects->Settings;

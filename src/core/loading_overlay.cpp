@@ -1,10 +1,12 @@
 #include "core/loading_overlay.h"
 
+#include "core/debug_to_file.h"
 #include "core/game_life_cycle.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "ui/ui_kit.h"
+#include "ui/vx_button.h"
 
 namespace quorrel {
 
@@ -21,6 +23,10 @@ void LoadingOverlayView::LateUpdate() {
         VersionText->SetText(lifeCycle->VersionText);
     if (PlayerIdText)
         PlayerIdText->SetText(lifeCycle->PlayFabIdText);
+    if (SupportButton) {
+        DebugToFile* watchdog = DebugToFile::TryInstance();
+        UiKit::SetShown(SupportButton->GetNode(), watchdog && watchdog->SupportShown);
+    }
 }
 
 Node* CreateLoadingOverlay() {
@@ -41,6 +47,13 @@ Node* CreateLoadingOverlay() {
         Label(root, "VersionText", "", 24, Palette::Muted, Bottom, {0, 70}, {660, 40}, TextAlignment::Center, false);
     view->PlayerIdText =
         Label(root, "PlayerIdText", "", 22, Palette::Muted, Bottom, {0, 36}, {660, 36}, TextAlignment::Center, false);
+    view->SupportButton =
+        MakeButton(root, "SupportButton", Centre, {0, -280}, {320, 96}, "Pill", Palette::Green, "", "Support", 36);
+    view->SupportButton->OnClick.AddListener([] {
+        if (DebugToFile* watchdog = DebugToFile::TryInstance())
+            watchdog->SendDebugAsEmail();
+    });
+    view->SupportButton->GetNode()->SetActive(false);
     SceneManager::DontDestroyOnLoad(node);
     return node;
 }

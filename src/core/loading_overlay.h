@@ -7,6 +7,7 @@ namespace quorrel {
 
 class CanvasGroup;
 class Text;
+class VxButton;
 
 class LoadingOverlayView : public Component {
 public:
@@ -16,6 +17,8 @@ public:
     Text* LoadingText = nullptr;
     Text* VersionText = nullptr;
     Text* PlayerIdText = nullptr;
+    // Shown once the start-up watchdog gives up waiting for a world; it opens the support mail.
+    VxButton* SupportButton = nullptr;
 
     void LateUpdate() override;
 };
