@@ -68,7 +68,10 @@ int RunLogCollector(const std::vector<std::string>& arguments) {
 
 const CliCommand logCollectorCommand{
     "log-collector",
-    "log-collector [--port P] [--out FILE] [--count N]  print the game's remote log records as JSON lines",
+    "log-collector [--port P] [--out FILE] [--count N]\n"
+    "                          listen on 127.0.0.1:P (default: the game's collector port, 5050; 0 picks a free\n"
+    "                          one) and print each remote log record of a running game as one JSON line, or\n"
+    "                          append it to FILE; ends after N records (default: never)",
     RunLogCollector};
 
 } // namespace

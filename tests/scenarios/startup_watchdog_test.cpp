@@ -10,6 +10,7 @@
 #include "core/game_life_cycle.h"
 #include "core/loading_overlay.h"
 #include "foundation/vx.h"
+#include "foundation/vx_time.h"
 #include "persistence/crypto.h"
 #include "persistence/player_login.h"
 #include "platform/device_links.h"
@@ -90,6 +91,21 @@ TEST(StartupWatchdog, AStartUpThatLoadsInTimeNeverShowsTheSupportButton) {
     EXPECT_FALSE(overlay->SupportButton->GetNode()->ActiveSelf());
     EXPECT_NE(host.LifeCycle()->LoadingText, DebugToFile::SupportLine);
     EXPECT_TRUE(DeviceLinks::ReadOutbox(DeviceLinks::OutboxPath()).empty());
+}
+
+// The watchdog counts the game's own seconds: the device clock jumping a year ahead or a day back while start-up
+// hangs neither raises the alarm early nor holds it back.
+TEST(StartupWatchdog, TheDeviceClockJumpingMovesNeitherWayTheWatchdogsFortyFiveSeconds) {
+    for (double jump : {365.0 * 24 * 3600, -24.0 * 3600}) {
+        SCOPED_TRACE(jump);
+        TempFolder saves("watchdog-clock");
+        GameHost host(WatchedStart(saves, {"backend:*:stall:5"}));
+        host.Boot();
+        host.RunUntil([] { return false; }, FramesPerSecond);
+        dynamic_cast<ManualClock&>(VxTime::GetClock()).Advance(jump);
+        EXPECT_FALSE(host.RunUntil([] { return DebugToFile::Instance()->SupportShown; }, 43 * FramesPerSecond));
+        EXPECT_TRUE(host.RunUntil([] { return DebugToFile::Instance()->SupportShown; }, 2 * FramesPerSecond));
+    }
 }
 
 } // namespace
