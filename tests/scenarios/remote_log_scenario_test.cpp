@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -10,8 +11,10 @@
 
 #include "config/app_version.h"
 #include "core/game_host.h"
+#include "core/game_life_cycle.h"
 #include "persistence/player_login.h"
 #include "platform/datagram_socket.h"
+#include "platform/device_info.h"
 #include "platform/remote_log.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
@@ -67,6 +70,44 @@ TEST(RemoteLogInTheGame, AWarningInPlayReachesTheCollector) {
         EXPECT_LE(++perEvent[r["EventID"]], eventLimit + 1);
     }
     EXPECT_FALSE(PlayerLogin::Instance()->PlayFabID.empty());
+}
+
+// A device without a network when the world starts ships nothing from that world; the next world start, with the
+// network back, ships again.
+TEST(RemoteLogInTheGame, NothingShipsUntilAWorldStartsWithANetwork) {
+    UdpListener collector;
+    std::string error;
+    ASSERT_TRUE(collector.Bind("127.0.0.1", 0, error)) << error;
+    TempFolder saves("remote-log-offline");
+    GameOptions options;
+    options.DataDir = QUORREL_TEST_DATA_DIR;
+    options.SaveDir = saves.Path().string();
+    options.SimulatedClock = true;
+    options.SettingOverrides = {{"LogCollectorPort", std::to_string(collector.Port())}};
+    GameHost host(options);
+    host.Boot();
+    DeviceInfo::SetReachability(NetworkReachability::NotReachable);
+    ASSERT_TRUE(host.RunStartup(60 * 60, &error)) << error;
+    host.RunUntil([] { return false; }, 60);
+    EXPECT_FALSE(VxLogging::Instance()->HasSender());
+
+    DeviceInfo::SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+    host.LifeCycle()->SwitchWorld("world1");
+    ASSERT_TRUE(host.RunUntil([&] { return host.LifeCycle()->SwitchesCompleted() == 2; }, 60 * 60));
+    host.RunUntil([] { return false; }, 2);
+
+    // What arrived, up to a marker sent now: only lines of the second world.
+    auto marker = OpenUdpSender("127.0.0.1", collector.Port(), error);
+    ASSERT_TRUE(marker && marker->Send(R"({"end":true})", error)) << error;
+    std::vector<std::string> messages;
+    for (std::string payload; collector.Receive(payload, 10000);) {
+        nlohmann::json r = nlohmann::json::parse(payload);
+        if (r.contains("end"))
+            break;
+        messages.push_back(r["message"]);
+    }
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Found map world1: True"), 1)
+        << ::testing::PrintToString(messages);
 }
 
 // A developer's collector beside a headless game: the command prints its port, then the game's records.
