@@ -151,5 +151,28 @@ TEST(LogCollectorCommand, ShowsARunningGamesWarningsAsJsonLines) {
     EXPECT_EQ(records[1]["message"], "Start round loop");
 }
 
+TEST(LogCollectorCommand, RefusesWhatItCannotListenWithAndSaysWhy) {
+    UdpListener taken;
+    std::string error;
+    ASSERT_TRUE(taken.Bind("127.0.0.1", 0, error)) << error;
+    struct Case {
+        std::string arguments;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"--port 70000", "--port needs a port from 0 to 65535, got 70000"},
+        {"--port five", "--port needs a whole number, got 'five'"},
+        {"--count -1", "--count needs 0 (no end) or more, got -1"},
+        {"--verbose", "unknown option --verbose"},
+        {"--port " + std::to_string(taken.Port()), "Address already in use"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ProgramRun run = RunProgram(QUORREL_CLI_PATH, "log-collector " + c.arguments);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_NE(run.Output.find(c.says), std::string::npos) << run.Output;
+    }
+}
+
 } // namespace
 } // namespace quorrel::testing
