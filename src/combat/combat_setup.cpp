@@ -47,7 +47,8 @@ void BuildEnemy(Node& root) {
     enemy->MeshParentParent = root.CreateChild("MeshParentParent");
     enemy->MeshParent = enemy->MeshParentParent->CreateChild("MeshParent");
     enemy->HealthBarCanvas = root.CreateChild("HealthBarCanvas");
-    enemy->HealthBarCanvas->SetLocalPosition({0, 1.2f, 0});
+    // Above the standing figure's head: up the screen on the ground, a little raised.
+    enemy->HealthBarCanvas->SetLocalPosition({0, 0.5f, 1.2f});
     AddShape(*enemy->HealthBarCanvas, ShapeKind::Quad, {0.8f, 0.01f, 0.12f}, "#3CD070")->SortingOrder = 5;
     enemy->HealthBarCanvas->SetActive(false);
     enemy->BurningIndicator = root.CreateChild("BurningIndicator");
@@ -70,7 +71,7 @@ SpriteRenderer* AddStandingArt(Node& node, const std::string& art, Vector2 size,
 
 // Each enemy kind has its own drawn figure; bosses are drawn larger by their scale, in the boss's own figure.
 void BuildEnemyModel(Node& root, const std::string& assetPath) {
-    AddStandingArt(root, ArtNames::Enemy(assetPath), {1.0f, 1.0f});
+    AddStandingArt(root, ArtNames::Enemy(assetPath), {1.25f, 1.25f});
     root.AddComponent<AnimationTriggers>();
 }
 
@@ -88,7 +89,7 @@ void BuildHero(Node& mapRoot, const MapData& map) {
     auto* hero = node->AddComponent<HeroDude>();
     hero->ShotLocation = map.Hero.ShotLocation;
     Node* model = node->CreateChild("Model");
-    AddShape(*model, ShapeKind::Capsule, {0.5f, 1.0f, 0.5f}, "#F2C14E");
+    AddStandingArt(*model, "Hero", {1.3f, 1.3f}, 4);
     hero->VisualAnimator = model->AddComponent<AnimationTriggers>();
     hero->EventFirer = model->AddComponent<HeroDudeAnimationEventFirer>();
 }
@@ -138,7 +139,7 @@ void CombatSetup::RegisterTemplates() {
     Templates::Register("Combat/HeroMissileLook", [](Node& root) { BuildMissileLook(root, "#F2C14E"); });
     Templates::Register("Combat/BossAdBadge", [](Node& root) {
         root.AddComponent<BossAdCanvas>();
-        root.SetLocalPosition({0, 1.5f, 0});
+        root.SetLocalPosition({0, 0.5f, 1.4f});
         AddStandingArt(root, ArtNames::BossAdBadge, {0.6f, 0.6f}, 30);
     });
     if (!Templates::Has("Board/Missile"))
