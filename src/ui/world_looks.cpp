@@ -96,7 +96,11 @@ ShapeRenderer* Look(Node* node, const char* name, ShapeKind kind, Vector3 size, 
 class OwnArt : public Component {
 public:
     std::string Sprite;
+    Vector2 Size;
 };
+
+// The boss is already drawn at twice its kind's scale; its own figure is broad, so it stands a little smaller.
+constexpr float BossArtShare = 0.7f;
 
 } // namespace
 
@@ -151,8 +155,10 @@ void WorldLooks::PresentBossArt(Enemy& enemy) {
         if (!own) {
             own = sprite->GetNode()->AddComponent<OwnArt>();
             own->Sprite = sprite->Sprite;
+            own->Size = sprite->Size;
         }
         sprite->Sprite = enemy.IsBoss ? ArtNames::Boss : own->Sprite;
+        sprite->Size = enemy.IsBoss ? own->Size * BossArtShare : own->Size;
     }
 }
 
