@@ -285,12 +285,14 @@ void Game::UpdateTutorials() {
                     "Game.UpdateTutorials -> LeadTutorial.StartDailyRewardsTutorial", "tutorial/LeadTutorial"))
                 tutorial->StartDailyRewardsTutorial();
     } else if (settings.PurchasePlots && !global.PlotPurchaseTutorialCompleted) {
+        // The board's own tile rows: the world's, or the default ones when the world has none.
         GameBoard* board = GameBoard::TryInstance();
-        int tiles = board ? int(board->GroundTiles.size()) : 0;
-        auto rows = Config::GroundTiles.find(CurrentWorld->Id);
-        if (rows != Config::GroundTiles.end() && tiles < int(rows->second.size()) &&
-            double(Player::ActiveCurrency().Amount) >= rows->second[size_t(tiles)].Cost)
-            NotBuilt("Game.UpdateTutorials -> LeadTutorial.StartPlotPurchaseTutorial");
+        const size_t tiles = board ? board->GroundTiles.size() : 0;
+        if (board && tiles < board->GroundTileConfig.size() &&
+            double(Player::ActiveCurrency().Amount) >= board->GroundTileConfig[tiles].Cost)
+            if (auto* tutorial = Supplier<LeadTutorial>(
+                    "Game.UpdateTutorials -> LeadTutorial.StartPlotPurchaseTutorial", "tutorial/LeadTutorial"))
+                tutorial->StartPlotPurchaseTutorial();
     } else if (!global.BoostsTutorialCompleted) {
         if (round >= BoostsTutorialWave)
             if (auto* tutorial = Supplier<LeadTutorial>("Game.UpdateTutorials -> LeadTutorial.StartBoostsTutorial",
@@ -316,7 +318,9 @@ void Game::UpdateTutorials() {
             UnlockWorldButton(lead());
         }
     } else {
-        NotBuilt("Game.UpdateTutorials -> LeadTutorial.CheckEventTutorial");
+        if (auto* tutorial = Supplier<LeadTutorial>("Game.UpdateTutorials -> LeadTutorial.CheckEventTutorial",
+                                                    "tutorial/LeadTutorial"))
+            tutorial->CheckEventTutorial();
     }
 
     if (!global.UnlockedWorldButton && round >= WorldsTutorialWave) {

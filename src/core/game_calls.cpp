@@ -121,10 +121,12 @@ const std::vector<Declared>& DeclaredCalls() {
         {"Game.UpdateTutorials -> LeadTutorial.StartHeroTutorial", "tutorial/LeadTutorial", Has<LeadTutorial>},
         {"Game.UpdateTutorials -> LeadTutorial.StartShopTutorial", "tutorial/LeadTutorial", Has<LeadTutorial>},
         {"Game.UpdateTutorials -> LeadTutorial.StartDailyRewardsTutorial", "tutorial/LeadTutorial", Has<LeadTutorial>},
+        {"Game.UpdateTutorials -> LeadTutorial.StartPlotPurchaseTutorial", "tutorial/LeadTutorial", Has<LeadTutorial>},
         {"Game.UpdateTutorials -> LeadTutorial.StartBoostsTutorial", "tutorial/LeadTutorial", Has<LeadTutorial>},
         {"Game.UpdateTutorials -> LeadTutorial.StartPrestigeTutorial", "tutorial/LeadTutorial", Has<LeadTutorial>},
         {"Game.UpdateTutorials -> LeadTutorial.StartPrestigeShopTutorial", "tutorial/LeadTutorial", Has<LeadTutorial>},
         {"Game.UpdateTutorials -> LeadTutorial.StartWorldsTutorial", "tutorial/LeadTutorial", Has<LeadTutorial>},
+        {"Game.UpdateTutorials -> LeadTutorial.CheckEventTutorial", "tutorial/LeadTutorial", Has<LeadTutorial>},
         {"Game.UpdateTutorials -> LeadTutorial.UnlockButton", "tutorial/LeadTutorial", Has<LeadTutorial>},
 
         {"Game.DoGlobalSave -> Modifiers.SaveModifiers", "progression/Modifiers", Has<Modifiers>},

@@ -46,6 +46,7 @@
 #include "platform/services/services.h"
 #include "platform/ui/ui_hooks.h"
 #include "progression/player.h"
+#include "tutorial/lead_tutorial.h"
 
 namespace fs = std::filesystem;
 
@@ -179,6 +180,8 @@ void GameHost::Boot() {
     Autoplayer::SceneData = options.Autoplayer;
     GameSettings::SetOverrides(options.SettingOverrides);
     AdCounters::Reset();
+    // A new app run has no event chapter half-way through.
+    LeadTutorial::InTheMiddleOfEventTutorial = false;
 
     KeyValueStore::SetCurrent(MakeFileKeyValueStore(options.SaveDir));
     DeviceInfo::Initialize(options.SaveDir);

@@ -193,8 +193,8 @@ public:
         return enemies && enemies->IsPrestigeNonstop;
     }
     bool StartedPlotPurchaseTutorial() override {
-        CallTrace::NotBuilt("GameBoard.AddNextPurchasable -> LeadTutorial.StartedPlotPurchaseTutorial");
-        return false;
+        LeadTutorial* tutorial = LeadTutorial::TryInstance();
+        return tutorial && tutorial->StartedPlotPurchaseTutorial;
     }
     bool IsOnBoxButton(Vector2 screen) override {
         GameUI* ui = GameUI::TryInstance();

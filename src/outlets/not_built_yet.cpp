@@ -10,15 +10,6 @@ namespace quorrel {
 const std::vector<std::string>& NotBuiltYet() {
     static const std::vector<std::string> list = {
         "Game.Initialize -> ChangeLogModal.ForceOpen",
-        "Game.UpdateTutorials -> LeadTutorial.StartPlotPurchaseTutorial",
-        "Game.UpdateTutorials -> LeadTutorial.CheckEventTutorial",
-        "GameBoard.AddNextPurchasable -> LeadTutorial.StartedPlotPurchaseTutorial",
-        "LeadTutorial.StartShopTutorial -> LeadTutorial.ShopTutorialScript",
-        "LeadTutorial.StartDailyRewardsTutorial -> LeadTutorial.DailyRewardsTutorialScript",
-        "LeadTutorial.StartBoostsTutorial -> LeadTutorial.BoostsTutorialScript",
-        "LeadTutorial.StartPrestigeTutorial -> LeadTutorial.PrestigeTutorialScript",
-        "LeadTutorial.StartPrestigeShopTutorial -> LeadTutorial.PrestigeShopTutorialScript",
-        "LeadTutorial.StartWorldsTutorial -> LeadTutorial.WorldsTutorialScript",
     };
     return list;
 }

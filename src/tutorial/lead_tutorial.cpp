@@ -9,9 +9,7 @@
 #include "combat/hero_dude.h"
 #include "config/game_settings.h"
 #include "foundation/vx.h"
-#include "outlets/call_trace.h"
 #include "progression/feature_gates.h"
-#include "progression/item_handlers.h"
 #include "progression/player.h"
 #include "progression/reward_handlers.h"
 #include "tutorial/tutorial_manager.h"
@@ -77,58 +75,6 @@ void LeadTutorial::UnlockButton(Node* go) {
     button->Interactable = true;
     button->ClickOverride = {};
     LockedButtons.erase(it);
-}
-
-void LeadTutorial::StartShopTutorial() {
-    // not built yet: the chapter's dialog and pointer script; the shop button is opened and the chapter completed.
-    CallTrace::NotBuilt("LeadTutorial.StartShopTutorial -> LeadTutorial.ShopTutorialScript");
-    if (GameUI* ui = GameUI::TryInstance(); ui && ui->ShopButtonRoot)
-        UnlockButton(ui->ShopButtonRoot);
-    Player::GlobalData.ShopTutorialCompleted = true;
-}
-
-void LeadTutorial::StartDailyRewardsTutorial() {
-    // not built yet: the chapter's dialog and pointer script; the button is opened and the chapter completed.
-    CallTrace::NotBuilt("LeadTutorial.StartDailyRewardsTutorial -> LeadTutorial.DailyRewardsTutorialScript");
-    if (GameUI* ui = GameUI::TryInstance())
-        UnlockButton(ui->DailyRewardButtonRoot);
-    Player::GlobalData.DailyRewardsTutorialCompleted = true;
-}
-
-void LeadTutorial::StartBoostsTutorial() {
-    // not built yet: the chapter's dialog and pointer script; the button is opened and the chapter completed.
-    CallTrace::NotBuilt("LeadTutorial.StartBoostsTutorial -> LeadTutorial.BoostsTutorialScript");
-    auto& global = Player::GlobalData;
-    if (GameUI* ui = GameUI::TryInstance())
-        UnlockButton(ui->BoostsButtonRoot);
-    // The chapter hands out a first boost to try.
-    if (global.BoostInventory.empty())
-        BoostsHandler().HandlePurchase("", "tutorial_boost");
-    global.BoostsTutorialCompleted = true;
-}
-
-void LeadTutorial::StartPrestigeTutorial() {
-    // not built yet: the chapter's dialog and pointer script; the button is opened and the chapter completed.
-    CallTrace::NotBuilt("LeadTutorial.StartPrestigeTutorial -> LeadTutorial.PrestigeTutorialScript");
-    if (GameUI* ui = GameUI::TryInstance())
-        UnlockButton(ui->PrestigeButtonRoot);
-    Player::GlobalData.PrestigeTutorialCompleted = true;
-}
-
-void LeadTutorial::StartPrestigeShopTutorial() {
-    // not built yet: the chapter's dialog and pointer script; the button is opened and the chapter completed.
-    CallTrace::NotBuilt("LeadTutorial.StartPrestigeShopTutorial -> LeadTutorial.PrestigeShopTutorialScript");
-    if (GameUI* ui = GameUI::TryInstance())
-        UnlockButton(ui->PrestigeButtonRoot);
-    Player::GlobalData.PrestigeShopTutorialCompleted = true;
-}
-
-void LeadTutorial::StartWorldsTutorial() {
-    // not built yet: the chapter's dialog and pointer script; the button is opened and the chapter completed.
-    CallTrace::NotBuilt("LeadTutorial.StartWorldsTutorial -> LeadTutorial.WorldsTutorialScript");
-    if (GameUI* ui = GameUI::TryInstance())
-        UnlockButton(ui->WorldButtonRoot);
-    Player::GlobalData.WorldsTutorialCompleted = true;
 }
 
 void LeadTutorial::TryStartTutorial() {

@@ -35,22 +35,38 @@ public:
     void UnlockButton(Node* go);
     static void LogTutorialEvent(const std::string& step, const std::string& status);
 
-    // The hero chapter: the hero comes out, and four attack taps finish it. It runs at most once per world scene
-    // however often it is asked for, and sets its completion flag only on its last step.
+    // The feature chapters. Each Start... runs its chapter at most once per world scene however often it is asked
+    // for, and a chapter sets its completion flag only on its last step, so an interrupted one runs again later.
+    bool StartedShopTutorial = false;
+    bool StartedDailyRewardTutorial = false;
+    bool StartedPlotPurchaseTutorial = false;
+    bool StartedBoostsShopTutorial = false;
+    bool StartedWorldsTutorial = false;
+    bool StartedPrestigeTutorial = false;
+    bool StartedPrestigeShopTutorial = false;
     bool StartedHeroTutorial = false;
-    void StartHeroTutorial();
-    // A tap that attacks: a pointer press that does not begin on the chest button.
-    static bool IsAttackTap();
-    // The shop chapter: the shop button opens, and the chapter counts as seen.
+    bool StartedEventTutorial = false;
+    // The event chapter's first half has sent the player to the event world; its second half runs there. Shared by
+    // every world scene, so it outlives the switch (it is not saved).
+    static inline bool InTheMiddleOfEventTutorial = false;
+    // Set in the scene whose event button was pressed, so the second half waits for the next scene.
+    bool WaitingForWorldToLoad = false;
+
     void StartShopTutorial();
-    // The daily rewards chapter: the daily rewards button opens, and the chapter counts as seen.
     void StartDailyRewardsTutorial();
-    // The boosts chapter: the boosts button opens with a first boost to try, and the chapter counts as seen.
+    void StartPlotPurchaseTutorial();
     void StartBoostsTutorial();
-    // The prestige, prestige shop and worlds chapters: their button opens, and the chapter counts as seen.
+    void StartWorldsTutorial();
     void StartPrestigeTutorial();
     void StartPrestigeShopTutorial();
-    void StartWorldsTutorial();
+    // The hero comes out, and four attack taps finish it.
+    void StartHeroTutorial();
+    void StartEventTutorial();
+    // Every frame once the other chapters are done: the event chapter's first half while an event runs elsewhere,
+    // its second half in the freshly loaded event world.
+    void CheckEventTutorial();
+    // A tap that attacks: a pointer press that does not begin on the chest button.
+    static bool IsAttackTap();
 
     // The opening script is running.
     bool RunningOpening() const { return !opening.IsDone(); }
@@ -61,7 +77,22 @@ private:
     Routine TeachChest(std::string line);
     WeakRef<Node> PointAt(Node* target);
     void StopPointing(const WeakRef<Node>& pointer);
+    // Shows the hand above a HUD button, or hides it again.
+    void ShowHand(Node* hand);
+    void HideHand(Node* hand);
+    // Puts a tapping interface pointer on a control, or takes it away.
+    WeakRef<Node> PointAtControl(Node* target);
+    void StopPointingAtControl(const WeakRef<Node>& pointer);
+    Routine ShopTutorial();
+    Routine DailyRewardsTutorial();
+    Routine PlotPurchaseTutorial();
+    Routine BoostsTutorial();
+    Routine WorldsTutorial();
+    Routine PrestigeTutorial();
+    Routine PrestigeShopTutorial();
     Routine HeroTutorial();
+    Routine EventTutorial();
+    Routine EventTutorialEnd();
     RoutineHandle opening;
     RoutineHandle feature;
 };

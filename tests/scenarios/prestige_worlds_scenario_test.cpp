@@ -207,14 +207,15 @@ TEST(PrestigeAndWorldsInTheGame, TheChaptersOpenTheCrownAndTheGlobe) {
     EXPECT_TRUE(bool(globe->ClickOverride));
     Player::WorldData->RoundNumber = 15;
     world.Frames(3);
-    EXPECT_TRUE(global.PrestigeTutorialCompleted);
-    EXPECT_TRUE(global.PrestigeShopTutorialCompleted);
+    // Each chapter opens its button as it starts and is complete once played (the tutorial scenarios play them).
     EXPECT_FALSE(bool(crown->ClickOverride));
+    EXPECT_FALSE(global.PrestigeTutorialCompleted);
+    global.PrestigeTutorialCompleted = global.PrestigeShopTutorialCompleted = true;
     EXPECT_FALSE(global.WorldsTutorialCompleted);
     Player::EarnRawMoney(250000, "test");
     world.Frames(2);
-    EXPECT_TRUE(global.WorldsTutorialCompleted);
     EXPECT_FALSE(bool(globe->ClickOverride));
+    EXPECT_FALSE(global.WorldsTutorialCompleted);
 }
 
 // In the prestige test group the prestige comes at round 15 and the fresh world starts with a non-stop run of

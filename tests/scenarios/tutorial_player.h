@@ -83,6 +83,8 @@ public:
         }
     }
 
+    int64_t Frames() const { return host->Frames(); }
+
     void Run(int frames) {
         for (int i = 0; i < frames; ++i)
             Step();

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/game_host.h"
 #include "core/game_life_cycle.h"
@@ -41,7 +42,9 @@ inline GameOptions QuietGameOptions(const std::string& saveDir) {
 // returning player's, so no opening script runs.
 class BootedWorld {
 public:
-    explicit BootedWorld(bool tutorialDone = true) : host(QuietGameOptions(folder.File("saves"))) {
+    // `overrides` are settings the game boots with, as `--set` gives them.
+    explicit BootedWorld(bool tutorialDone = true, std::vector<GameSettings::Override> overrides = {})
+        : host(WithOverrides(QuietGameOptions(folder.File("saves")), std::move(overrides))) {
         host.Boot();
         CreateLoadingOverlay();
         std::string error;
@@ -72,6 +75,10 @@ public:
     WindowManager& Windows() { return *WindowManager::Instance(); }
 
 private:
+    static GameOptions WithOverrides(GameOptions options, std::vector<GameSettings::Override> overrides) {
+        options.SettingOverrides = std::move(overrides);
+        return options;
+    }
     TempFolder folder;
     GameHost host;
 };
