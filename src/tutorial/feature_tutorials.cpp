@@ -95,13 +95,9 @@ Routine LeadTutorial::ShopTutorial() {
     HideHand(ui->ShopButtonTutorialHand);
     tm->HideDialog();
     VxButton* buy = FirstShownBuyButton(*OpenWindow<TurretShopWindow>());
-    if (buy) {
-        WeakRef<Node> pointer = PointAtControl(buy->GetNode());
-        co_await VxButton::WaitForPress(WeakRef<VxButton>(buy));
-        StopPointingAtControl(pointer);
-    } else {
-        Vx::LogError("The shop window shows no tower to buy");
-    }
+    WeakRef<Node> pointer = PointAtControl(buy ? buy->GetNode() : nullptr);
+    co_await VxButton::WaitForPress(WeakRef<VxButton>(buy));
+    StopPointingAtControl(pointer);
 
     global.ShopTutorialCompleted = true;
     if (ui->TrashCan)

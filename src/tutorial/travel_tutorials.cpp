@@ -129,16 +129,12 @@ Routine LeadTutorial::PrestigeShopTutorial() {
     co_await WaitFrame{};
 
     PrestigeShopWindow* shop = OpenWindow<PrestigeShopWindow>();
-    VxButton* first = shop && !shop->Entries.empty() ? shop->Entries.front().Button : nullptr;
-    if (first) {
-        VxButton::ForcePress = WeakRef<VxButton>(first);
-        WeakRef<Node> pointer = PointAtControl(first->GetNode());
-        co_await VxButton::WaitForPress(WeakRef<VxButton>(first));
-        StopPointingAtControl(pointer);
-        VxButton::ForcePress = WeakRef<VxButton>();
-    } else {
-        Vx::LogError("The prestige shop lists no bonus");
-    }
+    WeakRef<VxButton> first(shop && !shop->Entries.empty() ? shop->Entries.front().Button : nullptr);
+    VxButton::ForcePress = first;
+    WeakRef<Node> pointer = PointAtControl(first ? first->GetNode() : nullptr);
+    co_await VxButton::WaitForPress(first);
+    StopPointingAtControl(pointer);
+    VxButton::ForcePress = WeakRef<VxButton>();
     Player::GlobalData.PrestigeShopTutorialCompleted = true;
     LogTutorialEvent("prestige_shop", "complete");
 }
