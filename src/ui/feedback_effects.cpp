@@ -16,6 +16,8 @@
 #include "platform/tween/visual_tweens.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "progression/player.h"
 
 namespace quorrel {
@@ -56,6 +58,19 @@ void Prepare(const Template* source, int count) {
 template <class T> T* Part(Node* root, const char* name) {
     Node* child = root ? root->FindDeep(name) : nullptr;
     return child ? child->GetComponent<T>() : nullptr;
+}
+
+// A message longer than a line at the pop-up's size takes smaller type and the panel's free height, so none of
+// its lines falls outside the panel.
+void FitMessageText(Text& text, bool hasSubtext) {
+    constexpr size_t OneLine = 28;
+    if (text.GetText().size() <= OneLine)
+        return;
+    text.FontSize = std::min(text.FontSize, 26.0f);
+    if (auto* rect = text.GetNode()->GetComponent<RectTransform>()) {
+        rect->SetSize({rect->Size().x, hasSubtext ? 84.0f : 130.0f});
+        rect->SetAnchoredPosition({rect->AnchoredPosition().x, hasSubtext ? 28.0f : 0.0f});
+    }
 }
 
 } // namespace
@@ -109,6 +124,7 @@ Routine MessagePopup::ShowRoutine(std::string message, MessageLevel level, std::
     if (data.MessageText) {
         data.MessageText->SetText(message);
         data.MessageText->Colour = info ? info->Colour : Color::White();
+        FitMessageText(*data.MessageText, !subtext.empty());
     }
     if (Text* sub = Part<Text>(root, "subtext"))
         sub->SetText(subtext);

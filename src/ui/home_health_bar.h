@@ -12,9 +12,9 @@ class Image;
 
 class HomeHealthBar : public Component {
 public:
-    // Canvas units from the home's middle up to the bar's (the camera looks straight down): the bar sits on the
-    // home's roof, clear of the tiles beside it.
-    static constexpr float Lift = 8;
+    // Canvas units from the home's middle up to the bar's (the camera looks straight down): the bar stands at
+    // the home's door step, clear of the house's picture and of the tiles beside it.
+    static constexpr float Lift = -66;
 
     Node* Bar = nullptr;
     Image* Fill = nullptr;

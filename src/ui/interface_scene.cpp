@@ -377,7 +377,9 @@ void BuildEffects(Node* interfaceRoot, GameUI& ui) {
     Node* effects = canvas->GetNode();
     ui.DynamicCanvas = effects;
 
-    Node* popupNode = Stretched(effects, "MessagePopup");
+    // Messages stand above the tutorial's bubble, which sits where they pass: a message at start-up (a damaged
+    // save) was hidden under the opening's first line.
+    Node* popupNode = Stretched(MakeCanvas(interfaceRoot, "MessageCanvas", 350)->GetNode(), "MessagePopup");
     auto* popup = popupNode->AddComponent<MessagePopup>();
     popup->MessageTemplate = Templates::Find(MessageTemplatePath);
     popup->StartTf = Element(popupNode, "Start", Top, {0, 110}, {10, 10});

@@ -21,7 +21,7 @@ TEST(HomeHealthBarScenario, TheBarOverTheHomeFollowsTheRound) {
     Vector2 home = Camera::Main()->WorldToScreen(enemies->TownHallParent->Position());
     Vector2 bar = TutorialPlayer::OnScreen(health->Bar);
     EXPECT_NEAR(bar.x, home.x, 2.0f);
-    EXPECT_LT(bar.y, home.y) << "above the home";
+    EXPECT_GT(bar.y, home.y) << "at the home's door step";
 
     ASSERT_TRUE(world.Host().RunUntil([&] { return enemies->HomeHealth <= 0; }, 3600));
     world.Frames(2);
