@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "foundation/log_stream.h"
 #include "headless_game.h"
+#include "platform/pointer_script.h"
 #include "time_away_run.h"
 
 namespace {
@@ -17,6 +18,11 @@ int RunPlay(const std::vector<std::string>& argv) {
     const double minutes = args.Real("--minutes", -1);
     const int64_t away = args.Integer("--away", -1);
     cli::HeadlessSetup setup = cli::ReadGameFlags(args);
+    PointerScript pointer;
+    for (const std::string& click : args.Values("--click"))
+        pointer.AddClick(click);
+    for (const std::string& drag : args.Values("--drag"))
+        pointer.AddDrag(drag);
     args.Rest();
     if (!headless) {
         std::fprintf(stderr, "quorrel-cli play: only --headless is supported here; run `quorrel` for the window\n");
@@ -37,8 +43,10 @@ int RunPlay(const std::vector<std::string>& argv) {
     nlohmann::json awayResult;
     if (away >= 0)
         awayResult = LeaveAndComeBack(*game.Host(), double(away));
-    for (int64_t i = 0; i < frames; ++i)
+    for (int64_t i = 0; i < frames; ++i) {
+        pointer.Feed(i + 1);
         game.Step();
+    }
     game.Quit();
     nlohmann::json status = game.Status();
     if (away >= 0)
@@ -53,6 +61,7 @@ const quorrel::cli::CliCommand playCommand{
     "                          [--verbose] [--test-player | --autoplay] [--world W] [--start-time T]\n"
     "                          [--set Setting=Value]... [--backend URL] [--away SECONDS] [--frozen-board]\n"
     "                          [--ads reward|none|abandon|late] [--fault SERVICE:CALL:KIND[:COUNT]]...\n"
+    "                          [--click X,Y@FRAME]... [--drag X1,Y1,X2,Y2@FRAME]...\n"
     "                          run the game without a window and print its state as JSON; with --test-player\n"
     "                          a scripted player, with --autoplay the game's autoplayer plays after start-up\n"
     "                          (a new player from the end of the opening tutorial) and the summary tells its\n"
@@ -64,7 +73,9 @@ const quorrel::cli::CliCommand playCommand{
     "                          test player takes every ad offer, and the summary counts ads; --frozen-board keeps\n"
     "                          the test player from touching the board or taking offers; --fault makes the\n"
     "                          embedded backend or social service (SERVICE backend|social) fail, stall, answer\n"
-    "                          late or with garbage (KIND) on a call (CALL, * for any) COUNT times (default 1)",
+    "                          late or with garbage (KIND) on a call (CALL, * for any) COUNT times (default 1);\n"
+    "                          --click and --drag press the pointer as in the window (points in the 720x1280\n"
+    "                          picture, frames counted from 1 after start-up), so every window opens headless",
     RunPlay};
 
 } // namespace

@@ -17,62 +17,16 @@
 #include "core/loading_overlay.h"
 #include "foundation/log_stream.h"
 #include "foundation/vector_types.h"
-#include "platform/input.h"
+#include "platform/pointer_script.h"
 #include "platform/sdl/rgba_image.h"
 #include "platform/sdl/sdl_frontend.h"
 #include "platform/services/service_fault.h"
-#include "platform/services/test_ad_overlay.h"
 #include "progression/player.h"
 
 namespace {
 
-using quorrel::Vector2;
-
-// Frames a scripted drag takes from its press to its release.
-constexpr int DragSteps = 24;
 // The wall clock starts here unless told otherwise, so the same command draws the same picture.
 constexpr int64_t DefaultStartTime = 1750000000;
-
-struct PointerFeed {
-    Vector2 Position;
-    bool Pressed = false;
-};
-
-// "X,Y@FRAME" or "X1,Y1,X2,Y2@FRAME": the numbers before the "@" and the frame after it.
-std::pair<std::vector<float>, int64_t> ParseGesture(const std::string& text, const char* flag, size_t count) {
-    auto fail = [&] {
-        throw std::invalid_argument(std::string(flag) + " needs " + (count == 2 ? "X,Y@FRAME" : "X1,Y1,X2,Y2@FRAME") +
-                                    ", got '" + text + "'");
-    };
-    size_t at = text.find('@');
-    if (at == std::string::npos)
-        fail();
-    std::vector<float> numbers;
-    std::stringstream parts(text.substr(0, at));
-    std::string part;
-    while (std::getline(parts, part, ',')) {
-        try {
-            size_t used = 0;
-            numbers.push_back(std::stof(part, &used));
-            if (used != part.size())
-                fail();
-        } catch (const std::logic_error&) {
-            fail();
-        }
-    }
-    int64_t frame = 0;
-    try {
-        size_t used = 0;
-        frame = std::stoll(text.substr(at + 1), &used);
-        if (used != text.size() - at - 1 || frame < 1)
-            fail();
-    } catch (const std::logic_error&) {
-        fail();
-    }
-    if (numbers.size() != count)
-        fail();
-    return {numbers, frame};
-}
 
 int Screenshot(const std::vector<std::string>& argv) {
     using namespace quorrel;
@@ -101,21 +55,11 @@ int Screenshot(const std::vector<std::string>& argv) {
     if (frames < 1)
         throw std::invalid_argument("--frames must be at least 1");
 
-    // Pointer feeds by the frame before whose step they are given.
-    std::multimap<int64_t, PointerFeed> script;
-    for (const std::string& click : clicks) {
-        auto [p, frame] = ParseGesture(click, "--click", 2);
-        script.insert({frame, {{p[0], p[1]}, true}});
-        script.insert({frame + 2, {{p[0], p[1]}, false}});
-    }
-    for (const std::string& drag : drags) {
-        auto [p, frame] = ParseGesture(drag, "--drag", 4);
-        Vector2 a{p[0], p[1]}, b{p[2], p[3]};
-        script.insert({frame, {a, true}});
-        for (int i = 1; i <= DragSteps; ++i)
-            script.insert({frame + i, {a + (b - a) * (float(i) / DragSteps), true}});
-        script.insert({frame + DragSteps + 1, {b, false}});
-    }
+    PointerScript script;
+    for (const std::string& click : clicks)
+        script.AddClick(click);
+    for (const std::string& drag : drags)
+        script.AddDrag(drag);
 
     namespace fs = std::filesystem;
     bool ownSaveDir = saveDir.empty();
@@ -154,10 +98,7 @@ int Screenshot(const std::vector<std::string>& argv) {
         host.Boot();
         CreateLoadingOverlay();
         for (int64_t frame = 1; frame <= frames; ++frame) {
-            auto [first, last] = script.equal_range(frame);
-            for (auto it = first; it != last; ++it)
-                if (!TestAdOverlay::FeedPointer(it->second.Position, it->second.Pressed))
-                    Input::FeedPointer(it->second.Position, it->second.Pressed);
+            script.Feed(frame);
             host.Step();
         }
         frontend.DrawScene();

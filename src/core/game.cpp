@@ -37,6 +37,7 @@
 #include "sim/idle_earnings.h"
 #include "sim/simulator.h"
 #include "tutorial/lead_tutorial.h"
+#include "ui/change_log_window.h"
 #include "ui/feedback_effects.h"
 #include "ui/game_ui.h"
 #include "ui/reward_windows.h"
@@ -178,7 +179,9 @@ void Game::Initialize(const std::string& world, bool isStartup) {
     CheckIdleEarnings("Game.Initialize", TimeSinceLastPlay);
 
     if (global.TutorialCompleted) {
-        NotBuilt("Game.Initialize -> ChangeLogModal.ForceOpen");
+        if (auto* changeLog =
+                Supplier<ChangeLogModal>("Game.Initialize -> ChangeLogModal.ForceOpen", "ui/ChangeLogModal"))
+            changeLog->ForceOpen();
     } else {
         global.LastViewedChangeLog = AppVersion();
         auto* lifeCycle = GameLifeCycle::TryInstance();

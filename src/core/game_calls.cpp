@@ -29,6 +29,7 @@
 #include "sim/autoplayer.h"
 #include "sim/test_player.h"
 #include "tutorial/lead_tutorial.h"
+#include "ui/change_log_window.h"
 #include "ui/event_windows.h"
 #include "ui/feedback_effects.h"
 #include "ui/game_ui.h"
@@ -98,6 +99,7 @@ const std::vector<Declared>& DeclaredCalls() {
          Has<RewardHandlers>},
         {"Game.Initialize -> Events.Initialize", "progression/Events", Has<Events>},
         {"Game.Initialize -> TimeAway.CheckEarnings", "sim/TimeAway", Always},
+        {"Game.Initialize -> ChangeLogModal.ForceOpen", "ui/ChangeLogModal", Has<ChangeLogModal>},
 
         {"Game.GameFrame -> GamePause.UpdatePause", "platform/GamePause", Has<GamePause>},
         {"Game.GameFrame -> GameBoard.UpdateGameboard", "board/GameBoard", Has<GameBoard>},

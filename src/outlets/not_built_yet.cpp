@@ -8,9 +8,7 @@ namespace quorrel {
 // an owner removes its lines here, replaces the NotBuilt call with the direct call, and names the supplier in
 // core/game_calls.cpp.
 const std::vector<std::string>& NotBuiltYet() {
-    static const std::vector<std::string> list = {
-        "Game.Initialize -> ChangeLogModal.ForceOpen",
-    };
+    static const std::vector<std::string> list = {};
     return list;
 }
 

@@ -20,6 +20,7 @@
 #include "ui/home_health_bar.h"
 #include "ui/prestige_windows.h"
 #include "ui/reward_windows.h"
+#include "ui/settings_window.h"
 #include "ui/tutorial_pointers.h"
 #include "ui/ui_kit.h"
 #include "ui/vx_button.h"
@@ -350,7 +351,7 @@ void BuildDialogWindow(Canvas* canvas) {
     window->OkText = Label(window->OkButton->GetNode(), "Caption", "OK", 36, Palette::Text, Centre, {0, 0}, {250, 80});
 }
 
-void BuildWindows(Node* interfaceRoot) {
+void BuildWindows(Node* interfaceRoot, Node* hudRoot) {
     Node* holder = interfaceRoot->CreateChild("Windows");
     auto* manager = holder->AddComponent<WindowManager>();
     Canvas* a = MakeCanvas(holder, "WindowCanvasA", WindowManager::ActiveSortOrder);
@@ -366,6 +367,7 @@ void BuildWindows(Node* interfaceRoot) {
     BuildPrestigeWindows(a, b);
     BuildEventWindows(a);
     BuildRewardWindows(a, b);
+    BuildShellWindows(a, hudRoot);
     for (Canvas* canvas : {a, b})
         for (Node* child : canvas->GetNode()->Children())
             if (auto* window = child->GetComponent<Window>())
@@ -457,7 +459,7 @@ void BuildInterface(Node& root) {
     RegisterTutorialTemplates();
     Node* logic = root.CreateChild("InterfaceLogic");
     GameUI* ui = BuildHud(&root, logic);
-    BuildWindows(&root);
+    BuildWindows(&root, ui->Root);
     BuildRewardHud(*ui);
     BuildEffects(&root, *ui);
     BuildSound(&root);
