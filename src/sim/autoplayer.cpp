@@ -20,6 +20,7 @@
 #include "platform/ui/text.h"
 #include "progression/player.h"
 #include "ui/game_windows.h"
+#include "ui/review_prompt.h"
 #include "ui/reward_windows.h"
 #include "ui/vx_button.h"
 #include "ui/window_manager.h"
@@ -113,6 +114,10 @@ void Autoplayer::CloseRewardDialogs() {
     WindowManager* windows = WindowManager::TryInstance();
     if (!windows)
         return;
+    if (ReviewPrompt::CloseIfOpen()) {
+        ++DialogsClosed;
+        return;
+    }
     for (Window* window : windows->Windows) {
         if (!window || !window->IsOpen)
             continue;

@@ -10,6 +10,7 @@
 #include "outlets/world_switcher.h"
 #include "platform/scene.h"
 #include "progression/player.h"
+#include "ui/review_prompt.h"
 
 namespace quorrel {
 
@@ -73,6 +74,7 @@ void TestPlayer::Frame() {
         return;
     }
     Listen();
+    ReviewPrompt::CloseIfOpen();
     if (Frozen)
         return;
     KeepFreeBoxes();

@@ -12,6 +12,7 @@
 #include "ui/ui_kit.h"
 #include "ui/vx_button.h"
 #include "ui/window_frame.h"
+#include "ui/window_manager.h"
 
 namespace quorrel {
 
@@ -66,6 +67,18 @@ Routine ReviewPrompt::ProcessRatingRoutine(int amount) {
     }
     VxAnalytics::LogEvent(std::string(AnalyticsCatalogue::ReviewResult), {{"result", std::to_string(amount)}});
     Hide();
+}
+
+bool ReviewPrompt::CloseIfOpen() {
+    WindowManager* windows = WindowManager::TryInstance();
+    ReviewPrompt* prompt = windows ? windows->TryGetWindow<ReviewPrompt>() : nullptr;
+    if (!prompt || !prompt->IsOpen)
+        return false;
+    if (prompt->CloseButton)
+        prompt->CloseButton->Press();
+    else
+        prompt->Hide();
+    return true;
 }
 
 void ReviewPrompt::OnDestroy() {

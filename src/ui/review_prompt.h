@@ -23,6 +23,9 @@ public:
     // The wave spawner's round end: shows the prompt when its moment has come.
     void OnRoundEnd(bool won);
     void ProcessRating(int amount);
+    // The players the game drives itself (the test player, the autoplayer) close the prompt as a person who does
+    // not want to rate would: by its close button. False when no prompt is open.
+    static bool CloseIfOpen();
     void OnDestroy() override;
 
 private:
