@@ -24,9 +24,12 @@ void ShowUnlockCaption(Node* button, int round) {
     using namespace UiKit;
     Node* caption = button->Find(CaptionName);
     if (!caption) {
-        caption = Element(button, CaptionName, Bottom, {0, 0}, {76, 22});
-        Picture(caption, "Back", "Pill", {0.03f, 0.05f, 0.06f, 0.9f}, Centre, {0, 0}, {76, 22});
-        Label(caption, "Text", "", 15, Palette::Gold, Centre, {0, 0}, {76, 20});
+        // Inside the button's lower edge, leaning left: the side buttons stand at the screen's right edge
+        // with little room between them.
+        caption = Element(button, CaptionName, Bottom, {-10, 9}, {80, 18});
+        Picture(caption, "Back", "Pill", {0.03f, 0.05f, 0.06f, 0.9f}, Centre, {0, 0}, {80, 18});
+        Text* label = Label(caption, "Text", "", 14, Palette::Gold, Centre, {0, 0}, {80, 18});
+        label->Wrap = false;
     }
     if (Node* text = caption->Find("Text"))
         if (auto* label = text->GetComponent<Text>())

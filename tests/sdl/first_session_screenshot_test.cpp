@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "board/trash_can_button.h"
+#include "combat/hero_dude.h"
+#include "platform/sdl/rgba_image.h"
+#include "platform/sdl/sdl_frontend.h"
+#include "scenarios/tutorial_chapter_player.h"
+#include "sim/test_player.h"
+
+namespace quorrel::testing {
+namespace {
+
+// Pixels inside the element's rectangle that change when it is hidden: it is drawn and nothing covers it.
+int DrawnPixels(SdlFrontend& frontend, Node* node) {
+    auto* rect = node->GetComponent<RectTransform>();
+    if (!rect || !node->ActiveInHierarchy())
+        return 0;
+    frontend.DrawScene();
+    RgbaImage shown = frontend.Capture();
+    node->SetActive(false);
+    frontend.DrawScene();
+    RgbaImage hidden = frontend.Capture();
+    node->SetActive(true);
+    ScreenRect box = rect->ScreenBounds();
+    int n = 0;
+    for (int y = std::max(0, int(box.Y)); y < std::min(shown.Height, int(box.Y + box.Height)); ++y)
+        for (int x = std::max(0, int(box.X)); x < std::min(shown.Width, int(box.X + box.Width)); ++x)
+            n += !(shown.At(x, y) == hidden.At(x, y));
+    return n;
+}
+
+// A fresh install, played by pointer through the opening and on through the chapters that bring out the hero
+// and the shop: in that same session the trash can, the side buttons and the hero are on screen (before, they
+// came only after a restart).
+TEST(FirstSessionScreenshot, TheInterfaceOfTheFirstSessionShowsWithoutARestart) {
+    SdlFrontend frontend;
+    FrontendOptions options;
+    options.Hidden = true;
+    options.Sound = false;
+    std::string error;
+    ASSERT_TRUE(frontend.Open(options, error)) << error;
+    BootedWorld world(false);
+    ChapterPlayer guide(world.Host());
+    ASSERT_TRUE(guide.PlayOpening(6000)) << "stuck after" << guide.Script();
+    TestPlayer player;
+    player.FramesPerAction = 30;
+    auto& global = Player::GlobalData;
+    while (world.Host().Frames() < 40000 && !(global.ShopTutorialCompleted && global.HeroTutorialCompleted)) {
+        player.Frame();
+        if (!guide.Follow())
+            guide.Step();
+    }
+    ASSERT_TRUE(global.ShopTutorialCompleted && global.HeroTutorialCompleted)
+        << "round " << Player::WorldData->RoundNumber << " after " << world.Host().Frames() << " frames";
+    // The chapter may leave its window open; the player closes it and looks at the board.
+    ASSERT_TRUE(guide.FollowUntil([&] { return !world.Windows().AnyWindowOpen(); }, 600));
+    world.Frames(60);
+
+    GameUI& ui = world.Ui();
+    struct Shown {
+        const char* name;
+        Node* node;
+    };
+    const std::vector<Shown> parts = {
+        {"trash can", ui.TrashCan ? ui.TrashCan->GetNode() : nullptr},
+        {"shop button", ui.ShopButtonRoot},
+        {"daily rewards button", ui.DailyRewardButtonRoot},
+        {"boosts button", ui.BoostsButtonRoot},
+        {"prestige button", ui.PrestigeButtonRoot},
+        {"world button", ui.WorldButtonRoot},
+    };
+    for (const Shown& part : parts) {
+        ASSERT_TRUE(part.node) << part.name;
+        EXPECT_TRUE(part.node->ActiveInHierarchy()) << part.name;
+        EXPECT_GT(DrawnPixels(frontend, part.node), 400) << part.name << " drawn";
+    }
+    auto* trash = ui.TrashCan ? ui.TrashCan->GetComponent<Image>() : nullptr;
+    EXPECT_TRUE(trash && trash->Enabled()) << "the trash can's picture";
+    HeroDude* hero = HeroDude::TryInstance();
+    ASSERT_TRUE(hero);
+    EXPECT_TRUE(hero->GetNode()->ActiveInHierarchy()) << "the hero";
+}
+
+} // namespace
+} // namespace quorrel::testing
