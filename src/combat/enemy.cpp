@@ -14,6 +14,7 @@
 #include "foundation/vx.h"
 #include "outlets/combat_outlets.h"
 #include "platform/camera.h"
+#include "platform/presentation.h"
 #include "platform/templates.h"
 #include "platform/tween/easing.h"
 #include "progression/player.h"
@@ -214,7 +215,8 @@ void Enemy::UpdateEnemy(float dt) {
     Enemies* spawner = Enemies::TryInstance();
     if (!spawner || !Alive)
         return;
-    UpdateHealthBar(dt);
+    if (Presentation::Shown())
+        UpdateHealthBar(dt);
     UpdateFlashes(dt);
 
     const WorldDefinition& world = CombatContext::World();

@@ -9,6 +9,7 @@
 
 #include "foundation/log_stream.h"
 #include "platform/engine_state.h"
+#include "platform/scene.h"
 
 namespace quorrel {
 
@@ -134,6 +135,7 @@ Node::~Node() {
 void Node::Attach(std::unique_ptr<Component> owned) {
     EngineState& s = Engine::Current().State();
     Component* c = owned.release();
+    SceneManager::NoteFindableChange();
     c->node = this;
     c->destroying = destroying;
     c->slot = uint32_t(s.Components.size());
@@ -203,6 +205,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         scene->roots.push_back(this);
     }
     if (scene != oldScene) {
+        SceneManager::NoteFindableChange();
         std::vector<Node*> stack{this};
         while (!stack.empty()) {
             Node* n = stack.back();

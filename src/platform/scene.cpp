@@ -58,6 +58,7 @@ Node* Scene::CreateNode(std::string nodeName) {
 // ---- Engine side ----
 
 Scene* EngineState::CreateScene(const std::string& name) {
+    SceneManager::NoteFindableChange();
     Scenes.push_back(std::unique_ptr<Scene>(new Scene(name)));
     Scene* scene = Scenes.back().get();
     if (!ActiveScene && name != SceneManager::PersistentSceneName)
@@ -202,6 +203,7 @@ void SceneManager::DontDestroyOnLoad(Node* node) {
     if (root->GetScene() == s.PersistentScene)
         return;
     s.DetachRoot(root);
+    SceneManager::NoteFindableChange();
     std::vector<Node*> stack{root};
     while (!stack.empty()) {
         Node* n = stack.back();
@@ -222,6 +224,7 @@ Node* SceneManager::FindNode(std::string_view name, bool includeInactive) {
 }
 
 Component* SceneManager::FindComponent(const std::function<bool(Component*)>& visit, bool includeInactive) {
+    ++searches;
     for (auto& scene : State().Scenes)
         for (size_t i = 0; i < scene->roots.size(); ++i)
             if (Component* found = VisitComponents(scene->roots[i], visit, includeInactive))

@@ -5,6 +5,7 @@
 // destroys its nodes at the end of the current frame; its operation reads done from then on, so a routine
 // waiting on it resumes on the next frame. Nodes marked DontDestroyOnLoad live in a scene of that name that
 // is never unloaded.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,6 +79,17 @@ public:
     // Calls `visit` for every component of the loaded scenes, in scene load order and depth first, skipping
     // destroyed ones and inactive nodes unless asked; stops when `visit` returns true and returns that one.
     static Component* FindComponent(const std::function<bool(Component*)>& visit, bool includeInactive);
+
+    // Changes whenever a component may have become findable (a component added, a scene created, a node moved
+    // between scenes), so a search that found nothing need not be repeated while it stays the same. Never 0.
+    static uint64_t FindableVersion() { return findableVersion; }
+    static void NoteFindableChange() { ++findableVersion; }
+    // Searches of the loaded scenes so far (FindComponent calls).
+    static uint64_t Searches() { return searches; }
+
+private:
+    static inline uint64_t findableVersion = 1;
+    static inline uint64_t searches = 0;
 };
 
 template <class T> T* FindObjectOfType(bool includeInactive = false) {

@@ -20,8 +20,14 @@ public:
     static T* TryInstance() {
         if (T* cached = cache.Get())
             return cached;
+        // Nothing new could be found since the last search came back empty.
+        const uint64_t version = SceneManager::FindableVersion();
+        if (missedAt == version)
+            return nullptr;
         cache = WeakRef<T>(FindObjectOfType<T>(true));
-        return cache.Get();
+        T* found = cache.Get();
+        missedAt = found ? 0 : version;
+        return found;
     }
 
     static T* Instance() {
@@ -38,6 +44,7 @@ public:
 
 private:
     static inline WeakRef<T> cache;
+    static inline uint64_t missedAt = 0; // FindableVersion of the last empty search; 0: none
 };
 
 } // namespace quorrel

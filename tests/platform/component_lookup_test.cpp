@@ -4,6 +4,7 @@
 
 #include "engine_fixture.h"
 #include "platform/scene.h"
+#include "platform/singleton.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -43,6 +44,26 @@ TEST_F(ComponentLookupTest, EachClassFindsWhatItNamesAndNothingElse) {
     for (const Case& c : cases)
         EXPECT_EQ(c.found, c.expected) << c.what;
     EXPECT_EQ(FindObjectsOfType<Plain>().size(), 2u);
+}
+
+class Lonely : public Singleton<Lonely> {};
+
+TEST_F(ComponentLookupTest, AMissingSingletonIsSearchedForAgainOnlyOnceSomethingNewCouldBeFound) {
+    EXPECT_EQ(Lonely::TryInstance(), nullptr);
+    // Every frame asks again (a world without a hero asks for it each frame): no search while nothing changed.
+    const uint64_t searches = SceneManager::Searches();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(Lonely::TryInstance(), nullptr);
+    EXPECT_EQ(SceneManager::Searches(), searches);
+
+    Node* node = Node::Create("lonely");
+    Lonely* lonely = node->AddComponent<Lonely>();
+    EXPECT_EQ(Lonely::TryInstance(), lonely);
+    Destroy(node);
+    Frames(1);
+    EXPECT_EQ(Lonely::TryInstance(), nullptr);
+    Lonely* again = Node::Create("again")->AddComponent<Lonely>();
+    EXPECT_EQ(Lonely::TryInstance(), again);
 }
 
 } // namespace
