@@ -183,6 +183,23 @@ TEST(ShellWindowsScenario, TheChangeLogOpensByItselfOnlyForALoggedInPlayerOnANew
     }
 }
 
+TEST(ShellWindowsScenario, TheChangeLogWaitsForEveryOtherWindowToCloseBeforeItOpensByItself) {
+    BootedWorld world(true);
+    TutorialPlayer player(world.Host());
+    Settings* settings = world.Windows().GetWindow<Settings>();
+    ChangeLogModal* changeLog = world.Windows().GetWindow<ChangeLogModal>();
+    player.Click(At(settings->OpenButton));
+    ASSERT_TRUE(settings->IsOpen);
+    Player::GlobalData.LastViewedChangeLog = "0.0.1";
+    Player::GlobalData.LastViewedChangeLogTimestamp = 0;
+    changeLog->ForceOpen();
+    world.Frames(30);
+    EXPECT_FALSE(changeLog->IsOpen);
+    EXPECT_EQ(Player::GlobalData.LastViewedChangeLog, AppVersion());
+    player.Click(At(settings->CloseButton));
+    EXPECT_TRUE(changeLog->IsOpen);
+}
+
 TEST(ShellWindowsScenario, TheChangeLogPagesThroughEveryItemAndStopsAtTheOldest) {
     BootedWorld world(true);
     TutorialPlayer player(world.Host());
