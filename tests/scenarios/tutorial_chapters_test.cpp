@@ -11,6 +11,7 @@
 #include "config/config.h"
 #include "foundation/vx_time.h"
 #include "progression/boosts.h"
+#include "progression/item_handlers.h"
 #include "progression/prestige.h"
 #include "scenarios/tutorial_chapter_player.h"
 #include "ui/prestige_windows.h"
@@ -229,6 +230,42 @@ TEST(TutorialChaptersScenario, TheBoostsChapterWithoutItsItemPointsAtNoMissingEn
     ASSERT_TRUE(done) << player.Script();
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Boost inventory was empty!!!"));
     EXPECT_EQ(VxButton::ForcePress.Get(), nullptr);
+}
+
+// A player who holds a boost already starts that one: the chapter hands out no second.
+TEST(TutorialChaptersScenario, TheBoostsChapterGivesNoBoostToAPlayerWhoHasOne) {
+    BootedWorld world;
+    AllChaptersSeenBut(world, &PlayerGlobalData::BoostsTutorialCompleted);
+    Player::GlobalData.BoostInventory.clear();
+    ASSERT_TRUE(BoostsHandler().HandlePurchase("", "boost_damage_30m"));
+    ChapterPlayer player(world.Host());
+    Player::WorldData->RoundNumber = 8;
+    player.Run(5);
+    ASSERT_EQ(StepStatuses("boosts"), std::vector<std::string>{"started"});
+    ASSERT_EQ(Player::GlobalData.BoostInventory.size(), 1u);
+    EXPECT_EQ(Player::GlobalData.BoostInventory[0].ProductId, "boost_damage_30m");
+    ASSERT_TRUE(player.FollowUntil([] { return Player::GlobalData.BoostsTutorialCompleted; }));
+    EXPECT_NE(Boosts::Running(Stat::DAMAGE), nullptr);
+    EXPECT_EQ(Boosts::Running(Stat::GAME_SPEED), nullptr);
+}
+
+// With every ground location taken (a world with more tile rows than places on its board) the plot chapter cannot
+// place its plot: it logs why, stays incomplete and waits for the next world scene.
+TEST(TutorialChaptersScenario, ThePlotChapterOnAFullBoardLogsAndStaysIncomplete) {
+    BootedWorld world(true, {{"PurchasePlots", "true"}});
+    AllChaptersSeenBut(world, &PlayerGlobalData::PlotPurchaseTutorialCompleted);
+    GameBoard* board = GameBoard::Instance();
+    while (board->AddNextTile(false)) {
+    }
+    while (board->GroundTileConfig.size() <= board->GroundTiles.size())
+        board->GroundTileConfig.push_back(board->GroundTileConfig.back());
+    Player::EarnRawMoney(1e15, "test");
+    LogCapture log;
+    world.Frames(60);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Failed to spawn purchasable plot. Gameboard could be full"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(StepStatuses("plot_purchase").empty());
+    EXPECT_FALSE(Player::GlobalData.PlotPurchaseTutorialCompleted);
 }
 
 void SetClock(const char* text) {
