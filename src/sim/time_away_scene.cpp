@@ -132,7 +132,7 @@ void BuildTimeAwayWindows(Node& interfaceRoot) {
     const auto& children = canvas->GetNode()->Children();
     for (size_t i = before; i < children.size(); ++i)
         if (auto* window = children[i]->GetComponent<Window>())
-            manager->Windows.push_back(window);
+            manager->Add(window);
 }
 
 } // namespace quorrel

@@ -371,7 +371,7 @@ void BuildWindows(Node* interfaceRoot, Node* hudRoot) {
     for (Canvas* canvas : {a, b})
         for (Node* child : canvas->GetNode()->Children())
             if (auto* window = child->GetComponent<Window>())
-                manager->Windows.push_back(window);
+                manager->Add(window);
 }
 
 void BuildEffects(Node* interfaceRoot, GameUI& ui) {

@@ -18,6 +18,11 @@ void Conceal(CanvasGroup* group) {
 
 } // namespace
 
+void WindowManager::Add(Window* window) {
+    Windows.push_back(window);
+    Conceal(window->GetComponent<CanvasGroup>());
+}
+
 void WindowManager::Initialize() {
     TypeToWindowMapping.clear();
     for (Window* window : Windows) {

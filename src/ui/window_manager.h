@@ -27,6 +27,8 @@ public:
     // Windows that wait for the player's drag to end before they open.
     WindowQueue Queue;
 
+    // Takes a window of the scene; it stays out of sight (and lets taps through) until it is shown.
+    void Add(Window* window);
     void Initialize();
     // False when the window is open or waiting to open already. While a turret is dragged the window waits
     // and opens when the drag ends.

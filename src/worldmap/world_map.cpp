@@ -293,7 +293,7 @@ SectionalWorldMap* BuildWorldMap(WindowManager& manager) {
     BuildArea(map->City, content, "City", {172, 90}, {0.24f, 0.30f, 0.46f, 1});
     BuildArea(map->Beach, content, "Beach", {172, 330}, {0.80f, 0.70f, 0.36f, 1});
     BuildArea(map->Event, content, "Event", {-172, 330}, {0.78f, 0.42f, 0.10f, 1});
-    manager.Windows.push_back(map);
+    manager.Add(map);
     return map;
 }
 
