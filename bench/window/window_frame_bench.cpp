@@ -64,6 +64,7 @@ public:
         FrontendOptions frontendOptions;
         frontendOptions.Hidden = true;
         frontendOptions.Sound = false;
+        frontendOptions.ArtDir = FindDataDir("", nullptr) + "/art";
         if (drawn && !frontend.Open(frontendOptions, error))
             return;
         host.Boot();
