@@ -139,8 +139,10 @@ void CombatSetup::RegisterTemplates() {
     Templates::Register("Combat/HeroMissileLook", [](Node& root) { BuildMissileLook(root, "#F2C14E"); });
     Templates::Register("Combat/BossAdBadge", [](Node& root) {
         root.AddComponent<BossAdCanvas>();
-        root.SetLocalPosition({0, 0.5f, 1.4f});
-        AddStandingArt(root, ArtNames::BossAdBadge, {0.6f, 0.6f}, 30);
+        // The badge stands at its boss; its picture floats above the boss's head.
+        Node* look = root.CreateChild("Look");
+        look->SetLocalPosition({0, 0.5f, 1.05f});
+        AddStandingArt(*look, ArtNames::BossAdBadge, {0.6f, 0.6f}, 30);
     });
     if (!Templates::Has("Board/Missile"))
         Templates::Register("Board/Missile", [](Node& root) { BuildMissileLook(root, "#FFF1A8"); });

@@ -230,7 +230,12 @@ void AdHudView::LateUpdate() {
                     break;
     shownBadge = WeakRef<BossAdCanvas>(badge);
     if (BossBadgeButton) {
-        bool shown = badge && CanvasPosition(BossBadgeButton->GetNode(), badge->GetNode()->Position(), at);
+        // The button hangs just under the badge's picture, between it and the boss's head.
+        Node* look = badge ? badge->GetNode()->Find("Look") : nullptr;
+        Vector3 anchor = look    ? look->Position() - Vector3(0, 0, 0.3f)
+                         : badge ? badge->GetNode()->Position()
+                                 : Vector3();
+        bool shown = badge && CanvasPosition(BossBadgeButton->GetNode(), anchor, at);
         SetShown(BossBadgeButton->GetNode(), shown);
         if (shown)
             Place(BossBadgeButton->GetNode(), at);
