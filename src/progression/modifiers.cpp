@@ -117,7 +117,8 @@ void Modifiers::Initialize() {
                 Vx::LogWarning("Failed to parse datetime: %", lastPlayed);
                 then = now;
             }
-            const double secondsAway = now.SecondsSince(then);
+            // A clock set back since the last play gives no time back.
+            const double secondsAway = std::max(0.0, now.SecondsSince(then));
             if (!modifier.IsGameTime) {
                 modifier.CurrentTime += static_cast<float>(secondsAway);
             }

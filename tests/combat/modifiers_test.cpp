@@ -188,6 +188,22 @@ TEST_F(ModifiersTest, RestoreAgesRealTimeModifiersByTheTimeAway) {
     EXPECT_EQ(after->ProcessStat(Stat::ATTACK_SPEED, 1), 1.5);
 }
 
+// The device clock is outside input: set back, it gives a real-time modifier no time beyond what was left.
+TEST_F(ModifiersTest, RestoreAfterTheClockMovedKeepsTheTimeLeftSane) {
+    struct Case {
+        double secondsAway;
+        double remaining;
+    };
+    const std::vector<Case> cases = {{60, 190}, {-86400, 250}, {-365.0 * 86400, 250}, {365.0 * 86400, 0}};
+    for (const Case& c : cases) {
+        Modifiers& before = *Spawn<Modifiers>();
+        before.Apply(Stat::MONEY, "ad", 300, 2, false);
+        before.AgeModifiers(50, false);
+        const Modifiers* after = RestoreAfter(before, c.secondsAway);
+        EXPECT_EQ(after->GetTimeRemaining(Stat::MONEY, "ad"), c.remaining) << c.secondsAway << " s away";
+    }
+}
+
 TEST_F(ModifiersTest, RestoreSurvivesABadTimeAndDropsNamelessEntries) {
     Player::GlobalData.SaveableModifiers = {StatModifier{"", Stat::DAMAGE, false, 100, 0, false, 9},
                                             StatModifier{"real", Stat::DAMAGE, false, 100, 10, false, 2}};
