@@ -62,6 +62,7 @@ const quorrel::cli::CliCommand playCommand{
     "                          [--set Setting=Value]... [--backend URL] [--away SECONDS] [--frozen-board]\n"
     "                          [--ads reward|none|abandon|late] [--fault SERVICE:CALL:KIND[:COUNT]]...\n"
     "                          [--click X,Y@FRAME]... [--drag X1,Y1,X2,Y2@FRAME]...\n"
+    "                          [--save-choice keep|online]\n"
     "                          run the game without a window and print its state as JSON; with --test-player\n"
     "                          a scripted player, with --autoplay the game's autoplayer plays after start-up\n"
     "                          (a new player from the end of the opening tutorial) and the summary tells its\n"
@@ -75,7 +76,10 @@ const quorrel::cli::CliCommand playCommand{
     "                          embedded backend or social service (SERVICE backend|social) fail, stall, answer\n"
     "                          late or with garbage (KIND) on a call (CALL, * for any) COUNT times (default 1);\n"
     "                          --click and --drag press the pointer as in the window (points in the 720x1280\n"
-    "                          picture, frames counted from 1 after start-up), so every window opens headless",
+    "                          picture, frames counted from 1 after start-up), so every window opens headless;\n"
+    "                          --save-choice answers the two-saves window when start-up offers it (the save on\n"
+    "                          this device holds less progress than the online one): keep this game, or take\n"
+    "                          the online save; without it the choice is left for a later start",
     RunPlay};
 
 } // namespace

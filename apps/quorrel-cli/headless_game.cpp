@@ -3,9 +3,14 @@
 #include "ads/ad_counters.h"
 #include "board/game_board.h"
 #include "config/config.h"
+#include "core/game_life_cycle.h"
+#include "persistence/player_save.h"
 #include "platform/frame_time.h"
 #include "progression/player.h"
 #include "sim/autoplayer.h"
+#include "ui/save_choice_window.h"
+#include "ui/vx_button.h"
+#include "ui/window_manager.h"
 
 namespace quorrel::cli {
 
@@ -18,6 +23,8 @@ bool HeadlessGame::Start(std::string* error) {
     host->Boot();
     if (!host->RunStartup(60 * 120, error))
         return false;
+    if (!AnswerSaveChoice(error))
+        return false;
     startupFrames = host->Frames();
     if (!setup.World.empty() && !Config::IsWorld(setup.World)) {
         if (error)
@@ -29,6 +36,39 @@ bool HeadlessGame::Start(std::string* error) {
     // A saved player who is past the opening tutorial plays on from where the save stands.
     if (plays && (!Player::GlobalData.TutorialCompleted || (!setup.World.empty() && setup.World != Player::WorldId)))
         player.StartAfterTutorial(setup.World);
+    return true;
+}
+
+bool HeadlessGame::AnswerSaveChoice(std::string* error) {
+    WindowManager* windows = WindowManager::TryInstance();
+    SaveChoiceWindow* window = windows ? windows->TryGetWindow<SaveChoiceWindow>() : nullptr;
+    if (!window || !window->IsOpen)
+        return true;
+    VxButton* button = setup.SaveChoice == "keep"     ? window->KeepButton
+                       : setup.SaveChoice == "online" ? window->OnlineButton
+                                                      : window->CloseButton;
+    saveChoiceAnswered = setup.SaveChoice.empty() ? "later" : setup.SaveChoice;
+    if (!button)
+        return true;
+    GameLifeCycle* lifeCycle = host->LifeCycle();
+    const int switches = lifeCycle ? lifeCycle->SwitchesCompleted() : 0;
+    button->Press();
+    if (setup.SaveChoice != "online" || !lifeCycle)
+        return true;
+    // Taking the online copy fetches it and rebuilds the world scene from it (the window goes with the old
+    // scene); a fetch that fails leaves the window open and the hold in place.
+    const PlayerSave& save = PlayerSave::Current();
+    const bool done = host->RunUntil(
+        [&] {
+            return lifeCycle->SwitchesCompleted() > switches ||
+                   save.OnlineFetchState() == PlayerSave::OnlineFetch::Failed;
+        },
+        60 * 120);
+    if (!done || save.OnlineFetchState() == PlayerSave::OnlineFetch::Failed) {
+        if (error)
+            *error = "the online save could not be fetched; the save in use is kept as it is";
+        return false;
+    }
     return true;
 }
 
@@ -86,6 +126,8 @@ nlohmann::json HeadlessGame::Status() const {
     }
     status["frames"] = playedFrames;
     status["startup_frames"] = startupFrames;
+    if (!saveChoiceAnswered.empty())
+        status["save_choice"] = saveChoiceAnswered;
     return status;
 }
 
@@ -149,6 +191,9 @@ HeadlessSetup ReadGameFlags(Args& args) {
     options.Autoplayer.SwitchedOn = args.Flag("--autoplay");
     if (setup.TestPlayer && options.Autoplayer.SwitchedOn)
         throw std::invalid_argument("--test-player and --autoplay exclude each other");
+    setup.SaveChoice = args.Value("--save-choice");
+    if (!setup.SaveChoice.empty() && setup.SaveChoice != "keep" && setup.SaveChoice != "online")
+        throw std::invalid_argument("--save-choice needs keep or online, got '" + setup.SaveChoice + "'");
     for (const std::string& assignment : args.Values("--set"))
         AddSetting(setup, assignment);
     for (const std::string& fault : args.Values("--fault")) {

@@ -21,6 +21,8 @@ struct HeadlessSetup {
     // The test player keeps the score only and leaves the board as the save has it.
     bool FrozenBoard = false;
     // Options.Autoplayer.SwitchedOn: the autoplayer plays.
+    // The answer to the two-saves window if start-up offers it: "keep", "online", or empty (decided later).
+    std::string SaveChoice;
 };
 
 // Where a played game stands.
@@ -56,11 +58,15 @@ public:
 private:
     HeadlessSetup setup;
     std::unique_ptr<GameHost> host;
+    // Presses the two-saves window's button for SaveChoice, as a player would, and waits for a reload.
+    bool AnswerSaveChoice(std::string* error);
+
     TestPlayer player;
     // Takes the ad offers for the test player once it plays.
     AdTaker adTaker;
     int64_t startupFrames = 0;
     int64_t playedFrames = 0;
+    std::string saveChoiceAnswered;
 };
 
 } // namespace quorrel::cli
@@ -70,8 +76,8 @@ namespace quorrel::cli {
 class Args;
 
 // The flags every played game takes (play and each balance run): --seed, --save-dir, --data-dir, --backend-file,
-// --offline, --world, --start-time, --test-player, --autoplay, --ads and --set Name=Value (repeatable; a setting of
-// the settings sheet or of the autoplayer). Throws std::invalid_argument naming a bad flag or setting.
+// --offline, --world, --start-time, --test-player, --autoplay, --ads, --save-choice and --set Name=Value (repeatable; a
+// setting of the settings sheet or of the autoplayer). Throws std::invalid_argument naming a bad flag or setting.
 HeadlessSetup ReadGameFlags(Args& args);
 // "Name=Value" checked against the settings and the autoplayer's fields and added to `setup`.
 void AddSetting(HeadlessSetup& setup, const std::string& assignment);

@@ -26,7 +26,9 @@
 #include "platform/tween/tweens.h"
 #include "progression/player.h"
 #include "progression/prestige.h"
+#include "progression/record_ranges.h"
 #include "ui/prestige_windows.h"
+#include "ui/save_choice_window.h"
 #include "ui/window_manager.h"
 
 namespace quorrel {
@@ -162,9 +164,7 @@ Routine GameLifeCycle::GameInit() {
     Player::InitializeGlobalData();
     Services::CrashReporter().SetUserMetadata("PlayFabId", login->PlayFabID);
 
-    std::string target = DefaultWorld;
-    if (!Player::GlobalData.LastPlayedWorld.empty())
-        target = Player::GlobalData.LastPlayedWorld;
+    std::string target = StartingWorld(Player::GlobalData, DefaultWorld);
 
     PlayerSave& save = PlayerSave::Current();
     save.InitializeWorldData();
@@ -232,6 +232,7 @@ Routine GameLifeCycle::SwitchRoutine(std::string world, bool isStartup) {
     co_await WaitFrame{};
     // The message pop-up lives in the world scene; a recovery at start-up is told now that it exists.
     PlayerSave::Current().ShowRecoveryMessage();
+    SaveChoiceWindow::OfferIfHeld();
 
     FadeOverlay(0.0f);
     LoadingGroup.Interactable = false;

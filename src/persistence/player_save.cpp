@@ -200,7 +200,9 @@ void PlayerSave::InitializeGlobalData() {
     LoadedLocalData = true;
     lastGoodCopy.clear();
     HoldBackendCopy = store.GetInt(BACKEND_HELD_KEY, 0) == 1;
-    // not built yet: a window where the player chooses between the held online copy and the one in use.
+    onlineState.clear();
+    onlineKnown = false;
+    onlineFetch = OnlineFetch::None;
     // A device copy gone while the one before it is still there was lost, not never written.
     bool damaged = !device.Present && previous.Present;
     if (damaged)
@@ -212,6 +214,10 @@ void PlayerSave::InitializeGlobalData() {
         SaveStateMap state;
         std::string reason;
         if (ReadCandidate(candidate, state, reason)) {
+            if (candidate.Source == Candidate::Kind::Backend) {
+                onlineState = state;
+                onlineKnown = true;
+            }
             readable.emplace_back(int(candidate.Source), std::move(state));
             if (readable.size() == 1 && candidate.Source != Candidate::Kind::Backend)
                 lastGoodCopy = candidate.Stored;
@@ -326,6 +332,105 @@ void PlayerSave::CheckPullTimeout(double now) {
     PullingWorldData = false;
     // The backend's world records were not seen; saving over them could replace progress.
     HoldBackendCopy = true;
+}
+
+PlayerSave::CopyProgress PlayerSave::InUseProgress() const {
+    const auto [level, round] = Progress(saveState);
+    return {level, round};
+}
+
+PlayerSave::CopyProgress PlayerSave::OnlineProgress() const {
+    const auto [level, round] = Progress(onlineState);
+    return {level, round};
+}
+
+void PlayerSave::EndHold() {
+    HoldBackendCopy = false;
+    KeyValueStore& store = KeyValueStore::Current();
+    store.SetInt(BACKEND_HELD_KEY, 0);
+    store.Flush();
+}
+
+void PlayerSave::KeepCopyInUse() {
+    const CopyProgress kept = InUseProgress();
+    EndHold();
+    Vx::LogWarning("The player kept the save in use (level %, round %); the next save replaces the online one",
+                   kept.Level, kept.Round);
+}
+
+void PlayerSave::FetchOnlineCopy() {
+    if (!onlineKnown || onlineFetch == OnlineFetch::Fetching)
+        return;
+    PlayerGlobalData global;
+    SaveGame::ReadsAs(onlineState[GLOBAL_DATA_KEY], global);
+    std::vector<std::string> keys;
+    for (const std::string& world : global.UnlockedWorlds)
+        keys.push_back(SaveGame::GetWorldSpecificKey(WORLD_DATA_KEY_BASE, world));
+    if (keys.empty()) {
+        onlineFetch = OnlineFetch::Ready;
+        return;
+    }
+    onlineFetch = OnlineFetch::Fetching;
+    fetchStartedAt = -1;
+    const uint64_t serial = ++fetchSerial;
+    std::weak_ptr<PlayerSave*> alive = self;
+    auto current = [alive, serial]() -> PlayerSave* {
+        auto owner = alive.lock();
+        return owner && (*owner)->fetchSerial == serial && (*owner)->onlineFetch == OnlineFetch::Fetching ? *owner
+                                                                                                          : nullptr;
+    };
+    const bool sent = Services::Backend().GetUserData(
+        ReadLogin().PlayFabID, keys,
+        [current](const std::map<std::string, UserDataRecord>& data) {
+            PlayerSave* owner = current();
+            if (!owner)
+                return;
+            for (const auto& [key, record] : data) {
+                PlayerWorldData world;
+                std::string why;
+                if (EndsWith(key, WORLD_DATA_KEY_BASE) && !SaveGame::ReadsAs(record.Value, world, &why)) {
+                    Vx::LogError("The online record % does not read (%); the online save is not taken", key, why);
+                    owner->onlineFetch = OnlineFetch::Failed;
+                    return;
+                }
+                owner->onlineState[key] = record.Value;
+            }
+            owner->onlineFetch = OnlineFetch::Ready;
+        },
+        [current](const BackendError& error) {
+            Vx::LogError("Failed to retrieve the online save: %", error.GenerateErrorReport());
+            if (PlayerSave* owner = current())
+                owner->onlineFetch = OnlineFetch::Failed;
+        });
+    if (!sent) {
+        Vx::LogError("Failed to retrieve the online save: %", "the backend refused the read");
+        onlineFetch = OnlineFetch::Failed;
+    }
+}
+
+void PlayerSave::CheckOnlineFetchTimeout(double now) {
+    if (onlineFetch != OnlineFetch::Fetching)
+        return;
+    if (fetchStartedAt < 0 || now < fetchStartedAt)
+        fetchStartedAt = now;
+    if (now - fetchStartedAt < PullTimeoutSeconds)
+        return;
+    Vx::LogError("Failed to retrieve the online save: %",
+                 "no answer in " + std::to_string(int(PullTimeoutSeconds)) + " seconds");
+    ++fetchSerial;
+    onlineFetch = OnlineFetch::Failed;
+}
+
+bool PlayerSave::TakeOnlineCopy() {
+    if (onlineFetch != OnlineFetch::Ready)
+        return false;
+    const CopyProgress taken = OnlineProgress();
+    saveState = onlineState;
+    onlineFetch = OnlineFetch::None;
+    EndHold();
+    Vx::LogWarning("The player took the online save (level %, round %)", taken.Level, taken.Round);
+    SaveAll();
+    return true;
 }
 
 void PlayerSave::InitializeWorldData() {

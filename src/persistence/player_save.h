@@ -99,6 +99,27 @@ public:
     // Shows RecoveryMessage in a warning pop-up, once; the start-up calls it when the world scene is up.
     void ShowRecoveryMessage();
 
+    // The choice between the copy in use and the held online copy: level and best round of each.
+    struct CopyProgress {
+        int Level = 0;
+        int Round = 0;
+    };
+    enum class OnlineFetch { None, Fetching, Ready, Failed };
+    // True while the backend copy is held and this run read the online copy, so the player can choose.
+    bool CanChooseHeldCopy() const { return HoldBackendCopy && onlineKnown; }
+    CopyProgress InUseProgress() const;
+    CopyProgress OnlineProgress() const;
+    // The player keeps the copy in use: the hold ends, here and in later starts, and the next save sends it.
+    void KeepCopyInUse();
+    // Starts reading the online copy's world records; OnlineFetchState tells when they are in.
+    void FetchOnlineCopy();
+    OnlineFetch OnlineFetchState() const { return onlineFetch; }
+    // Called once per frame while fetching, with the game clock's seconds; gives up after PullTimeoutSeconds.
+    void CheckOnlineFetchTimeout(double now);
+    // Once fetched: the online copy replaces the save state, the hold ends and the device copy is written at
+    // once, so a start after a crash goes on from the chosen copy. False when there is nothing fetched.
+    bool TakeOnlineCopy();
+
 protected:
     SaveStateMap saveState;
 
@@ -130,6 +151,13 @@ private:
     bool recoveryShown = false;
     uint64_t pullSerial = 0;
     double pullStartedAt = -1;
+    // The backend's copy as read at start-up (global record; world records once fetched).
+    SaveStateMap onlineState;
+    bool onlineKnown = false;
+    OnlineFetch onlineFetch = OnlineFetch::None;
+    double fetchStartedAt = -1;
+    uint64_t fetchSerial = 0;
+    void EndHold();
     // Backend answers hold it weakly, so one arriving after this store is gone finds out.
     std::shared_ptr<PlayerSave*> self;
 };

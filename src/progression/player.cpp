@@ -56,6 +56,17 @@ void Player::SelectActiveCurrency(const std::string& currency) {
 
 void Player::InitializeGlobalData() {
     PlayerStore::Current().BeginGlobalData();
+    ReadGlobalRecord();
+}
+
+void Player::ReloadRecords() {
+    ReadGlobalRecord();
+    ReifyLevelDefinition();
+    LoadedWorlds.clear();
+    LoadWorldData();
+}
+
+void Player::ReadGlobalRecord() {
     GlobalData = PlayerGlobalData{};
     PlayerStore::Current().LoadGlobal(GlobalData);
     KeepWithinRange(GlobalData);

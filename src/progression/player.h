@@ -35,6 +35,9 @@ public:
     static void SelectActiveCurrency(const std::string& currency);
 
     static void InitializeGlobalData();
+    // Reads the global record and every unlocked world's record again from the store (after the save state
+    // was replaced); the current world's record stays in use until the next world switch.
+    static void ReloadRecords();
     static void LoadWorldData();
     static void InitializeWorldData(const std::string& world);
     static void ReifyLevelDefinition();
@@ -60,6 +63,7 @@ public:
     static void Reset();
 
 private:
+    static void ReadGlobalRecord();
     static inline std::string activeCurrencyId;
     static inline size_t activeCurrencyIndex = 0;
     static inline bool currencySelected = false;

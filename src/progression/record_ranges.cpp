@@ -104,4 +104,15 @@ int KeepWithinRange(PlayerWorldData& r, const std::string& world) {
     return check.Changed;
 }
 
+std::string StartingWorld(const PlayerGlobalData& record, const std::string& firstWorld) {
+    const std::string& last = record.LastPlayedWorld;
+    if (last.empty() || last == firstWorld)
+        return firstWorld;
+    const auto& unlocked = record.UnlockedWorlds;
+    if (std::find(unlocked.begin(), unlocked.end(), last) != unlocked.end())
+        return last;
+    Vx::LogWarning("Saved GlobalData.LastPlayedWorld % is not unlocked; starting in % instead", last, firstWorld);
+    return firstWorld;
+}
+
 } // namespace quorrel

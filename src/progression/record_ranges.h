@@ -15,4 +15,8 @@ constexpr int MaxSavedRound = 1'000'000;
 int KeepWithinRange(PlayerGlobalData& record);
 int KeepWithinRange(PlayerWorldData& record, const std::string& world);
 
+// The world a start enters: the saved last world while it is one the player has unlocked, otherwise
+// `firstWorld` (open to every player), with a warning naming the saved one.
+std::string StartingWorld(const PlayerGlobalData& record, const std::string& firstWorld);
+
 } // namespace quorrel

@@ -20,6 +20,7 @@
 #include "ui/home_health_bar.h"
 #include "ui/prestige_windows.h"
 #include "ui/reward_windows.h"
+#include "ui/save_choice_window.h"
 #include "ui/settings_window.h"
 #include "ui/tutorial_pointers.h"
 #include "ui/ui_kit.h"
@@ -368,6 +369,7 @@ void BuildWindows(Node* interfaceRoot, Node* hudRoot) {
     BuildEventWindows(a);
     BuildRewardWindows(a, b);
     BuildShellWindows(a, hudRoot);
+    BuildSaveChoiceWindow(a);
     for (Canvas* canvas : {a, b})
         for (Node* child : canvas->GetNode()->Children())
             if (auto* window = child->GetComponent<Window>())

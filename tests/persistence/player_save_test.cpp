@@ -428,5 +428,75 @@ TEST_F(PlayerSaveRecoveryTest, ARecordThatDoesNotReadAtLoadIsKeptAndNotReplacedO
     EXPECT_TRUE(backend->Writes.empty());
 }
 
+TEST_F(PlayerSaveRecoveryTest, ThePlayersChoiceEndsTheHoldAndTheNextSaveCarriesTheChosenCopy) {
+    struct Case {
+        const char* name;
+        bool takeOnline;
+        bool fetchAnswers; // the online copy's world records arrive
+        bool held;         // still held after the choice
+    };
+    const std::string level12 = GlobalAtLevel(12, 30);
+    PlayerWorldData onlineWorld;
+    onlineWorld.RoundNumber = 62;
+    const std::string world62 = WriteRecord(onlineWorld).dump();
+    const std::vector<Case> cases = {
+        {"keep the game in use", false, false, false},
+        {"take the online copy", true, true, false},
+        {"the online copy cannot be fetched", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        store->SetInt("LatestSaveLocation", 0);
+        store->SetString("EncryptedSave", "garbage");
+        store->SetString("EncryptedSavePrevious", DeviceCopyOf({{"player_global_data", level12}}));
+        PlayerGlobalData online;
+        online.Level = 28;
+        online.HighestRoundAchieved = 62;
+        online.UnlockedWorlds = {"world1"};
+        Login(true, WriteRecord(online).dump(), false);
+        save->InitializeGlobalData();
+        ASSERT_TRUE(save->CanChooseHeldCopy());
+        EXPECT_EQ(save->InUseProgress().Level, 12);
+        EXPECT_EQ(save->InUseProgress().Round, 30);
+        EXPECT_EQ(save->OnlineProgress().Level, 28);
+        EXPECT_EQ(save->OnlineProgress().Round, 62);
+        if (c.takeOnline) {
+            save->FetchOnlineCopy();
+            ASSERT_EQ(backend->Reads.size(), 1u);
+            EXPECT_EQ(backend->Reads[0].Keys, std::vector<std::string>{"player_world_data"});
+            if (c.fetchAnswers)
+                backend->Reads[0].Success({{"player_world_data", {world62, 0}}});
+            else
+                backend->Reads[0].Error(testing::InjectedError());
+            EXPECT_EQ(save->TakeOnlineCopy(), c.fetchAnswers);
+        } else {
+            save->KeepCopyInUse();
+        }
+        EXPECT_EQ(save->HoldBackendCopy, c.held);
+        EXPECT_EQ(store->GetInt("BackendCopyHeld", 0), c.held ? 1 : 0);
+        save->SaveAll();
+        EXPECT_EQ(backend->Writes.empty(), c.held);
+        if (!c.held) {
+            EXPECT_EQ(backend->Writes.back().Data.at("player_global_data"),
+                      c.takeOnline ? WriteRecord(online).dump() : level12);
+            if (c.takeOnline) {
+                EXPECT_EQ(save->ReadEncrypted("player_world_data"), world62);
+            }
+        }
+        // The device copy carries the choice at once, so a start after a crash goes on from it.
+        auto again = std::make_shared<PlayerSave>(settings);
+        PlayerSave::SetCurrent(again);
+        again->InitializeGlobalData();
+        EXPECT_EQ(again->HoldBackendCopy, c.held);
+        if (!c.held) {
+            PlayerGlobalData read;
+            ASSERT_TRUE(SaveGame::ReadsAs(again->ReadEncrypted("player_global_data"), read));
+            EXPECT_EQ(int(read.Level), c.takeOnline ? 28 : 12);
+        }
+        TearDown();
+    }
+}
+
 } // namespace
 } // namespace quorrel
