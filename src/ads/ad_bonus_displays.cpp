@@ -40,6 +40,8 @@ void AdBonusDisplays::UpdateDisplays() {
         }
         for (const std::string& id : toRemove)
             byId.erase(id);
+        if (!toRemove.empty())
+            Modifiers::SourcesChanged();
         toRemove.clear();
     }
 }

@@ -260,7 +260,7 @@ void Provide() {
                             [] { return std::make_unique<RelativeTowerHandler>(); });
     RewardHandlers::ProvideAfterDefaults("boosts' stat processor", [](RewardHandlers&) {
         if (Modifiers* modifiers = Modifiers::TryInstance())
-            modifiers->RegisterProcessor(&Boosts::Process);
+            modifiers->RegisterFactors(&Boosts::Factors);
     });
     for (const auto& [kind, stat] : SceneStatModKinds())
         RewardHandlers::Provide(kind, "scene stat modifiers",

@@ -6,6 +6,7 @@
 #include "config/config.h"
 #include "foundation/text_form.h"
 #include "foundation/vx_time.h"
+#include "progression/modifiers.h"
 #include "progression/player.h"
 
 namespace quorrel {
@@ -48,6 +49,7 @@ bool Boosts::Start(size_t index) {
         Boost previous = old->Boost;
         std::erase_if(global.ActiveBoosts, [&](const ActiveBoost& a) { return a.Boost.Stat == boost.Stat; });
         global.ActiveBoosts.push_back({boost, VxTime::GetTime()});
+        Modifiers::SourcesChanged();
         VxAnalytics::LogEvent("boost-overidden", {{"new-boost-id", boost.ProductId},
                                                   {"new-boost-type", type},
                                                   {"new-boost-mult", FloatToText(boost.Multiplier)},
@@ -59,6 +61,7 @@ bool Boosts::Start(size_t index) {
         return true;
     }
     global.ActiveBoosts.push_back({boost, VxTime::GetTime()});
+    Modifiers::SourcesChanged();
     VxAnalytics::LogEvent("boost-used", {{"boost-id", boost.ProductId},
                                          {"boost-type", type},
                                          {"boost-mult", FloatToText(boost.Multiplier)},
@@ -67,7 +70,16 @@ bool Boosts::Start(size_t index) {
 }
 
 bool Boosts::RemoveExpired() {
-    return std::erase_if(Player::GlobalData.ActiveBoosts, [](const ActiveBoost& a) { return Remaining(a) < 0; }) > 0;
+    if (std::erase_if(Player::GlobalData.ActiveBoosts, [](const ActiveBoost& a) { return Remaining(a) < 0; }) == 0)
+        return false;
+    Modifiers::SourcesChanged();
+    return true;
+}
+
+void Boosts::Factors(Stat stat, std::vector<double>& factors) {
+    for (const ActiveBoost& active : Player::GlobalData.ActiveBoosts)
+        if (active.Boost.Stat == stat && Remaining(active) >= 0)
+            factors.push_back(active.Boost.Multiplier);
 }
 
 double Boosts::Process(Stat stat, double value) {

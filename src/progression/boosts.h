@@ -4,6 +4,7 @@
 // The boosts window and the board's boost displays show what this keeps in the global record.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/definitions.h"
 #include "progression/player_records.h"
@@ -32,6 +33,8 @@ public:
 
     // The boosts' stat processor: multiplies by every running boost of the stat that has time left.
     static double Process(Stat stat, double value);
+    // The factors Process multiplies by, appended in its order.
+    static void Factors(Stat stat, std::vector<double>& factors);
 };
 
 } // namespace quorrel

@@ -14,7 +14,21 @@
 
 namespace quorrel {
 
+namespace {
+uint64_t sourcesVersion = 1;
+uint64_t gatherings = 0;
+} // namespace
+
+void Modifiers::SourcesChanged() {
+    ++sourcesVersion;
+}
+
+uint64_t Modifiers::Gatherings() {
+    return gatherings;
+}
+
 void Modifiers::Apply(Stat stat, const std::string& id, int64_t duration, double value, bool isGameTime) {
+    SourcesChanged();
     // GAME_SPEED and anything beyond it change only through processors.
     if (static_cast<uint32_t>(stat) > static_cast<uint32_t>(Stat::ATTACK_SPEED)) {
         Vx::LogError("Unhandled stat %", stat);
@@ -55,8 +69,40 @@ void Modifiers::PayStaticMoney(double value) {
     FeedbackOutlet::Current().MoneyEarnedAtBoxButton(std::max(1.0, sum));
 }
 
+const std::vector<double>* Modifiers::Factors(Stat stat) const {
+    // Every registered processor gives factors exactly when both lists are as long: a plain processor joins only
+    // StatProcessors.
+    if (factorSources.size() != StatProcessors.size())
+        return nullptr;
+    const auto index = static_cast<size_t>(stat);
+    if (index > static_cast<size_t>(Stat::GAME_SPEED))
+        return nullptr;
+    if (index >= gathered.size())
+        gathered.resize(index + 1);
+    GatheredFactors& entry = gathered[index];
+    const int64_t frame = Time::FrameCount();
+    if (entry.Version == sourcesVersion && entry.Frame == frame)
+        return &entry.Factors;
+    ++gatherings;
+    entry.Version = sourcesVersion;
+    entry.Frame = frame;
+    entry.Factors.clear();
+    if (auto it = AllMultiplers.find(stat); it != AllMultiplers.end())
+        for (const auto& [id, modifier] : it->second)
+            if (modifier.IsActive())
+                entry.Factors.push_back(modifier.Value);
+    for (const FactorSource& source : factorSources)
+        source(stat, entry.Factors);
+    return &entry.Factors;
+}
+
 double Modifiers::ProcessStat(Stat stat, double in) const {
     double value = in;
+    if (const std::vector<double>* factors = Factors(stat)) {
+        for (double factor : *factors)
+            value *= factor;
+        return value;
+    }
     auto it = AllMultiplers.find(stat);
     if (it != AllMultiplers.end()) {
         for (const auto& [id, modifier] : it->second) {
@@ -84,7 +130,20 @@ double Modifiers::GetTimeRemaining(Stat stat, const std::string& id) const {
 }
 
 void Modifiers::RegisterProcessor(StatProcessor processor) {
+    SourcesChanged();
     StatProcessors.push_back(std::move(processor));
+}
+
+void Modifiers::RegisterFactors(FactorSource source) {
+    SourcesChanged();
+    StatProcessors.push_back([source](Stat stat, double value) {
+        std::vector<double> factors;
+        source(stat, factors);
+        for (double factor : factors)
+            value *= factor;
+        return value;
+    });
+    factorSources.push_back(std::move(source));
 }
 
 void Modifiers::UpdateModifiers(float /*dt*/) {
@@ -93,6 +152,7 @@ void Modifiers::UpdateModifiers(float /*dt*/) {
 }
 
 void Modifiers::AgeModifiers(double realSeconds, bool paused) {
+    SourcesChanged();
     for (auto& [stat, byId] : AllMultiplers) {
         for (auto& [id, modifier] : byId) {
             if (paused && modifier.IsGameTime) {
@@ -104,6 +164,7 @@ void Modifiers::AgeModifiers(double realSeconds, bool paused) {
 }
 
 void Modifiers::Initialize() {
+    SourcesChanged();
     const std::string& lastPlayed = Player::GlobalData.LastPlayedTime;
     for (StatModifier modifier : Player::GlobalData.SaveableModifiers) {
         if (modifier.Id.empty()) {

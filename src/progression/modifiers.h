@@ -19,6 +19,8 @@ struct StatBonuses;
 class Modifiers : public Singleton<Modifiers> {
 public:
     using StatProcessor = std::function<double(Stat, double)>;
+    // Appends the factors a bonus source multiplies a stat by, in the order it multiplies them.
+    using FactorSource = std::function<void(Stat, std::vector<double>&)>;
 
     // Every modifier applied in this save, expired ones included, per stat and id.
     std::map<Stat, std::map<std::string, StatModifier>> AllMultiplers;
@@ -37,6 +39,15 @@ public:
     double GetTimeRemaining(Stat stat, const std::string& id) const;
 
     void RegisterProcessor(StatProcessor processor);
+    // A processor that only multiplies: its factors are gathered once per frame with the modifiers' and reused by
+    // every ProcessStat of that frame, multiplied in the same order as a plain processor would.
+    void RegisterFactors(FactorSource source);
+
+    // What every bonus source outside the registry calls when its factors change (a boost started or ended, the
+    // battery charged, a prestige bonus bought), so the frame's gathered factors are gathered again.
+    static void SourcesChanged();
+    // How many times the factors of a stat were gathered.
+    static uint64_t Gatherings();
 
     // Once per frame; ages every modifier by the unscaled frame time (dt, the scaled time, is not used).
     void UpdateModifiers(float dt);
@@ -49,7 +60,19 @@ public:
     void SaveModifiers() const;
 
 private:
+    struct GatheredFactors {
+        uint64_t Version = 0;
+        int64_t Frame = -1;
+        std::vector<double> Factors;
+    };
+
     void PayStaticMoney(double value);
+    // The frame's factors of the stat, or null while a processor that does more than multiply is registered.
+    const std::vector<double>* Factors(Stat stat) const;
+
+    // The sources of the processors registered through RegisterFactors, in order.
+    std::vector<FactorSource> factorSources;
+    mutable std::vector<GatheredFactors> gathered;
 };
 
 } // namespace quorrel

@@ -71,8 +71,8 @@ void Prestige::Initialize(Modifiers* modifiers) {
                 bonus.Purchased = saved.Purchased;
     AvailableBonuses = &bonuses;
     if (modifiers)
-        modifiers->RegisterProcessor(
-            [&bonuses](Stat stat, double value) { return ProcessPrestigeBonuses(bonuses, stat, value); });
+        modifiers->RegisterFactors(
+            [&bonuses](Stat stat, std::vector<double>& factors) { PrestigeBonusFactors(bonuses, stat, factors); });
 }
 
 void Prestige::OnBeforeSave() {
@@ -147,6 +147,7 @@ bool Prestige::TryPurchase(const std::string& bonusId) {
                           AnalyticsParameters{{"bonus", bonusId}, {"count", std::to_string(bonus.Purchased)}});
     Player::WorldData->PrestigeCurrency -= bonus.Cost();
     bonus.Purchased += 1;
+    Modifiers::SourcesChanged();
     return true;
 }
 

@@ -28,6 +28,14 @@ double ProcessPrestigeBonuses(const std::vector<PrestigeBonus>& bonuses, Stat st
     return value;
 }
 
+void PrestigeBonusFactors(const std::vector<PrestigeBonus>& bonuses, Stat stat, std::vector<double>& factors) {
+    for (const PrestigeBonus& bonus : bonuses) {
+        if (bonus.Purchased > 0 && bonus.Stat == stat) {
+            factors.push_back(PrestigeBonusFactor(bonus.StartValue, bonus.Purchased));
+        }
+    }
+}
+
 double ProcessActiveBoosts(Stat stat, double value) {
     for (const ActiveBoost& active : Player::GlobalData.ActiveBoosts) {
         if (active.Boost.Stat == stat) {
@@ -46,6 +54,11 @@ double ProcessBatteryCharge(Stat stat, double value) {
     const double now = VxTime::GetTime();
     Battery::ClampExpiry(Player::GlobalData, now, GameSettings::Instance());
     return Player::GlobalData.BatteryChargeExpiryTime - now > 0 ? value * 2 : value;
+}
+
+void BatteryChargeFactors(Stat stat, std::vector<double>& factors) {
+    if (ProcessBatteryCharge(stat, 1.0) == 2.0)
+        factors.push_back(2.0);
 }
 
 } // namespace quorrel

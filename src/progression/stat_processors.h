@@ -24,4 +24,8 @@ double ProcessActiveBoosts(Stat stat, double value);
 // Doubles MONEY while the battery charge has not run out.
 double ProcessBatteryCharge(Stat stat, double value);
 
+// The factors the processors above multiply by, appended in their order.
+void PrestigeBonusFactors(const std::vector<PrestigeBonus>& bonuses, Stat stat, std::vector<double>& factors);
+void BatteryChargeFactors(Stat stat, std::vector<double>& factors);
+
 } // namespace quorrel

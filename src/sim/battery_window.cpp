@@ -46,7 +46,7 @@ void BatteryWindow::Initialize() {
     Window::Initialize();
     // The battery's money processor joins the world's stat registry with the window.
     if (Modifiers* modifiers = Modifiers::TryInstance(); modifiers && !listening)
-        modifiers->RegisterProcessor(ProcessBatteryCharge);
+        modifiers->RegisterFactors(BatteryChargeFactors);
     if (listening)
         return;
     listening = true;
@@ -115,6 +115,7 @@ void BatteryWindow::PressAddHours() {
         auto& global = Player::GlobalData;
         global.BatteryChargeExpiryTime =
             Battery::Charge(global.BatteryChargeExpiryTime, pressedAt, remainingAtPress, GameSettings::Instance());
+        Modifiers::SourcesChanged();
         if (window)
             window->RefreshButton();
     };

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "outlets/world_outlet.h"
 #include "platform/frame_time.h"
 #include "platform/game_pause.h"
+#include "progression/boosts.h"
 #include "progression/modifiers.h"
 #include "progression/player_fixture.h"
 #include "progression/stat_processors.h"
@@ -293,6 +295,40 @@ TEST_F(ModifiersTest, BoostAndBatteryProcessors) {
     EXPECT_EQ(ProcessBatteryCharge(Stat::DAMAGE, 5), 5);
     clock->Advance(1);
     EXPECT_EQ(ProcessBatteryCharge(Stat::MONEY, 5), 5);
+}
+
+TEST_F(ModifiersTest, FactorsAreGatheredOncePerFrameAndMultipliedInTheirOrder) {
+    Player::GlobalData.ActiveBoosts = {ActiveBoost{Boost{Stat::ENEMY_SPEED, 1.3f, 60, "a"}, VxTime::GetTime()}};
+    Modifiers& modifiers = *Spawn<Modifiers>();
+    modifiers.Apply(Stat::ENEMY_SPEED, "x", 60, 1.1, false);
+    modifiers.Apply(Stat::ENEMY_SPEED, "y", 60, 0.7, false);
+    modifiers.RegisterFactors(&Boosts::Factors);
+    engine.Step(0.1f);
+    const uint64_t before = Modifiers::Gatherings();
+    for (double in : {0.1, 3.7, 12345.678, 1e300})
+        EXPECT_EQ(modifiers.ProcessStat(Stat::ENEMY_SPEED, in), in * 1.1 * 0.7 * double(1.3f)) << in;
+    EXPECT_EQ(Modifiers::Gatherings() - before, 1u);
+}
+
+TEST_F(ModifiersTest, GatheredFactorsFollowChangesWithinTheFrame) {
+    Modifiers& modifiers = *Spawn<Modifiers>();
+    modifiers.RegisterFactors(&Boosts::Factors);
+    Player::GlobalData.BoostInventory = {Boost{Stat::DAMAGE, 3, 60, "b"}};
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        double damage;
+    } cases[] = {
+        {"nothing yet", [] {}, 1},
+        {"a modifier applied", [&] { modifiers.Apply(Stat::DAMAGE, "x", 60, 2, false); }, 2},
+        {"a boost started", [] { Boosts::Start(0); }, 6},
+        {"the boost ran out, next frame", [&] { clock->Advance(61), engine.Step(0.1f); }, 2},
+        {"the modifier aged out", [&] { modifiers.AgeModifiers(61, false); }, 1},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        EXPECT_EQ(modifiers.ProcessStat(Stat::DAMAGE, 1), c.damage) << c.change;
+    }
 }
 
 } // namespace

@@ -66,7 +66,8 @@ TEST(BootedGameFaults, EveryStatProcessorIsRegistered) {
     const double damage = modifiers->ProcessStat(Stat::DAMAGE, 100);
     const double money = modifiers->ProcessStat(Stat::MONEY, 100);
 
-    // A bought prestige bonus reaches the stat through the processor Prestige registers.
+    // A bought prestige bonus reaches the stat through the processor Prestige registers. The test sets the
+    // records by hand, so it announces each change as the game's own code does.
     std::vector<PrestigeBonus>& bonuses = Config::PrestigeBonuses.at(Player::WorldId);
     PrestigeBonus* firepower = nullptr;
     for (PrestigeBonus& bonus : bonuses)
@@ -74,6 +75,7 @@ TEST(BootedGameFaults, EveryStatProcessorIsRegistered) {
             firepower = &bonus;
     ASSERT_NE(firepower, nullptr);
     firepower->Purchased = 1;
+    Modifiers::SourcesChanged();
     EXPECT_GT(modifiers->ProcessStat(Stat::DAMAGE, 100), damage);
     firepower->Purchased = 0;
 
@@ -84,11 +86,13 @@ TEST(BootedGameFaults, EveryStatProcessorIsRegistered) {
     boost.Boost.Duration = 600;
     boost.StartTime = VxTime::GetTime();
     Player::GlobalData.ActiveBoosts.push_back(boost);
+    Modifiers::SourcesChanged();
     EXPECT_DOUBLE_EQ(modifiers->ProcessStat(Stat::DAMAGE, 100), damage * 3);
     Player::GlobalData.ActiveBoosts.clear();
 
     // A charged battery doubles money.
     Player::GlobalData.BatteryChargeExpiryTime = VxTime::GetTime() + 600;
+    Modifiers::SourcesChanged();
     EXPECT_DOUBLE_EQ(modifiers->ProcessStat(Stat::MONEY, 100), money * 2);
 }
 
