@@ -12,6 +12,7 @@
 #include "core/game.h"
 #include "core/game_animations.h"
 #include "core/game_life_cycle.h"
+#include "core/headless_stamps.h"
 #include "core/process_state.h"
 #include "core/world_scene.h"
 #include "foundation/random.h"
@@ -44,6 +45,7 @@
 #include "platform/services/local_social.h"
 #include "platform/services/service_fault.h"
 #include "platform/services/services.h"
+#include "platform/services/time_bounded_backend.h"
 #include "platform/ui/ui_hooks.h"
 #include "progression/player.h"
 #include "tutorial/lead_tutorial.h"
@@ -212,6 +214,9 @@ void GameHost::Boot() {
             httpBackend = std::make_shared<HttpBackend>(http);
             set.Backend = httpBackend;
         }
+        // Every call the game makes ends: a peer that stalls gets an error after the bound, on the game's clock.
+        set.Backend =
+            BoundInTime(set.Backend, options.BackendCallBoundSeconds, [] { return Time::RealtimeSinceStartup(); });
         Services::Install(std::move(set));
     }
     BuildConfig build;
@@ -291,6 +296,8 @@ void GameHost::Quit() {
     if (Game* game = Game::TryInstance(); game && game->initted)
         game->DoGlobalSave();
     engine->NotifyApplicationQuit();
+    if (clock && options.StartTime <= 0)
+        BringSaveStampsBack(SystemClock().UtcSecondsNow());
     KeyValueStore::Current().Flush();
 }
 

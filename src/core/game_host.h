@@ -28,6 +28,8 @@ struct GameOptions {
     // The online backend over HTTP at this address instead of the embedded one (see ResolveBackendUrl).
     std::string BackendUrl;
     double BackendTimeoutSeconds = 20;
+    // Seconds of the game's clock any backend call may go unanswered before the game gives up on it.
+    double BackendCallBoundSeconds = 30;
     uint64_t Seed = 1;
     bool Offline = false; // every outside service fails: plays fully offline
     // The wall clock advances with the frames instead of reading the device clock, starting at StartTime

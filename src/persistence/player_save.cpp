@@ -207,6 +207,9 @@ void PlayerSave::InitializeGlobalData() {
     bool damaged = !device.Present && previous.Present;
     if (damaged)
         Vx::LogError("The device save is missing; the save before it is still there");
+    // The store's own file did not read: whatever it went on from, the player hears of it.
+    if (!store.OpenProblem().empty())
+        damaged = true;
     std::vector<std::pair<int, SaveStateMap>> readable;
     for (const Candidate& candidate : order) {
         if (!candidate.Present)

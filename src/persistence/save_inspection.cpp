@@ -7,6 +7,7 @@
 #include "foundation/bounded_json.h"
 #include "foundation/protected_value.h"
 #include "persistence/player_save.h"
+#include "platform/durable_file.h"
 #include "platform/key_value_store.h"
 #include "progression/player_records.h"
 
@@ -71,9 +72,12 @@ SaveFolderContents ReadSaveFolder(const std::string& folder, const SaveSettings&
     // Opening a store tidies its folder; a copy keeps the game's folder untouched, even while the game runs.
     const std::filesystem::path copy =
         std::filesystem::temp_directory_path() / ("quorrel-save-inspection-" + std::to_string(::getpid()));
+    // Inspections killed half-way leave their copies behind.
+    RemoveLeftoversOfDeadProcesses(std::filesystem::temp_directory_path().string(), "quorrel-save-inspection-");
     std::filesystem::remove_all(copy, ec);
     std::filesystem::create_directories(copy, ec);
-    std::filesystem::copy_file(std::filesystem::path(folder) / StoreFileName, copy / StoreFileName, ec);
+    for (const std::string& name : {std::string(StoreFileName), std::string(StoreFileName) + ".previous"})
+        std::filesystem::copy_file(std::filesystem::path(folder) / name, copy / name, ec);
     std::shared_ptr<KeyValueStore> store = MakeFileKeyValueStore(copy.string());
     std::filesystem::remove_all(copy, ec);
     for (int n = 1; store->HasKey(PlayerSave::DAMAGED_SAVE_KEY_BASE + std::to_string(n)); ++n)

@@ -1,12 +1,15 @@
 #include "platform/durable_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 
 namespace quorrel {
@@ -28,6 +31,47 @@ bool SyncFolder(const std::filesystem::path& folder) {
 }
 } // namespace
 
+namespace {
+
+// Whether the process `pid` still runs (a process of another user counts as running).
+bool ProcessRuns(long pid) {
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH);
+}
+
+// Sweeps a target's stale temporaries the first time this process writes it.
+void SweepOnce(const std::filesystem::path& target) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!swept.insert(target.string()).second)
+        return;
+    const std::filesystem::path folder = target.parent_path();
+    RemoveLeftoversOfDeadProcesses(folder.empty() ? "." : folder.string(), target.filename().string() + ".tmp");
+}
+
+} // namespace
+
+int RemoveLeftoversOfDeadProcesses(const std::string& folder, const std::string& prefix) {
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || name.size() == prefix.size() || name.size() - prefix.size() > 9)
+            continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const long pid = std::stol(digits);
+        if (pid == long(::getpid()) || ProcessRuns(pid))
+            continue;
+        std::error_code removeError;
+        if (fs::remove_all(entry.path(), removeError) > 0)
+            ++removed;
+    }
+    return removed;
+}
+
 bool WriteFileDurably(const std::string& path, std::string_view contents, std::string* error) {
     namespace fs = std::filesystem;
     fs::path target(path);
@@ -35,6 +79,7 @@ bool WriteFileDurably(const std::string& path, std::string_view contents, std::s
     std::error_code ec;
     if (!folder.empty())
         fs::create_directories(folder, ec);
+    SweepOnce(target);
     // The temporary name carries the process id so that two processes never write one temporary file.
     std::string temp = path + ".tmp" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

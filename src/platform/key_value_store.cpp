@@ -72,7 +72,10 @@ class FileKeyValueStore : public MemoryKeyValueStore {
 public:
     static constexpr const char* FileName = "prefs.json";
 
-    explicit FileKeyValueStore(const std::string& folder) : path((std::filesystem::path(folder) / FileName).string()) {
+    static constexpr const char* PreviousSuffix = ".previous";
+
+    explicit FileKeyValueStore(const std::string& folder)
+        : path((std::filesystem::path(folder) / FileName).string()), previousPath(path + PreviousSuffix) {
         RemoveStaleTemporaries(folder);
         Load();
     }
@@ -91,6 +94,11 @@ public:
         if (!changed)
             return true;
         std::string error;
+        // The file before this one stays as the previous copy: a file later found damaged has a predecessor.
+        // The rename needs no sync of its own; the durable write below syncs the folder.
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec))
+            std::filesystem::rename(path, previousPath, ec);
         if (!WriteFileDurably(path, Serialise().dump(), &error)) {
             LogStream::Get().Write(LogLevel::Error, "Key-value store not saved: " + error);
             return false;
@@ -109,26 +117,58 @@ private:
     }
 
     void Load() {
-        std::optional<std::string> text = ReadWholeFile(path);
-        if (!text)
-            return;
+        std::string problem;
+        if (std::optional<std::string> text = ReadWholeFile(path)) {
+            if (Read(*text, path, problem))
+                return;
+            const std::string aside = SetAside();
+            problem = path + " is unreadable (" + problem + "); kept it as " + aside;
+        } else if (!std::filesystem::exists(previousPath)) {
+            return; // a new device
+        }
+        // Missing while the copy before it is there: a kill between the two renames of a Flush, or lost.
+        std::string previousProblem;
+        std::optional<std::string> previous = ReadWholeFile(previousPath);
+        values.clear();
+        unreadable = nlohmann::json::object();
+        if (previous && Read(*previous, previousPath, previousProblem)) {
+            changed = true;
+            if (problem.empty()) {
+                LogStream::Get().Write(LogLevel::Warning, path + " is missing; went on from " + previousPath);
+                return;
+            }
+            openProblem = problem + "; went on from " + previousPath;
+        } else {
+            values.clear();
+            unreadable = nlohmann::json::object();
+            openProblem =
+                (problem.empty() ? path + " is missing" : problem) +
+                (previous ? "; " + previousPath + " could not be read either (" + previousProblem + ")" : "") +
+                "; started empty";
+        }
+        LogStream::Get().Write(LogLevel::Error, "Key-value store: " + openProblem);
+    }
+
+    // Fills the store from one file's text; false (with `problem`) when the text is not a key-value file.
+    bool Read(const std::string& text, const std::string& file, std::string& problem) {
         std::string error;
-        nlohmann::json doc = TryParseBoundedJson(*text, path, error);
+        nlohmann::json doc = TryParseBoundedJson(text, file, error);
         if (!error.empty()) {
-            SetAside(error);
-            return;
+            problem = error;
+            return false;
         }
         if (doc.is_discarded() || !doc.is_object() || !doc.contains("entries") || !doc["entries"].is_object()) {
-            SetAside("it is not a key-value file");
-            return;
+            problem = "it is not a key-value file";
+            return false;
         }
         for (auto& [key, entry] : doc["entries"].items()) {
             if (!ReadEntry(key, entry)) {
                 LogStream::Get().Write(LogLevel::Warning,
-                                       "Key-value store " + path + ": entry " + key + " has no readable value, kept");
+                                       "Key-value store " + file + ": entry " + key + " has no readable value, kept");
                 unreadable[key] = entry;
             }
         }
+        return true;
     }
 
     bool ReadEntry(const std::string& key, const nlohmann::json& entry) {
@@ -176,17 +216,21 @@ private:
         return {{"version", 1}, {"entries", std::move(entries)}};
     }
 
-    void SetAside(const std::string& reason) {
+    // Moves the damaged file to the first free ".corrupt" name, never over an earlier one; returns that name.
+    std::string SetAside() {
         std::string aside = path + ".corrupt";
         std::error_code ec;
         for (int n = 1; std::filesystem::exists(aside, ec); ++n)
             aside = path + ".corrupt" + std::to_string(n);
         std::filesystem::rename(path, aside, ec);
-        LogStream::Get().Write(LogLevel::Error, "Key-value store " + path + " is unreadable (" + reason +
-                                                    "); kept it as " + aside + " and started empty");
+        return aside;
     }
 
+    std::string OpenProblem() const override { return openProblem; }
+
     std::string path;
+    std::string previousPath;
+    std::string openProblem;
     nlohmann::json unreadable = nlohmann::json::object(); // entries this build cannot read, written back as found
 };
 

@@ -27,6 +27,10 @@ public:
     // Makes every write so far durable. Returns false (and logs) when the disk refused.
     virtual bool Flush() = 0;
 
+    // What went wrong when the store was opened (its file did not read and was kept aside), naming what the
+    // store went on from; empty when it opened cleanly.
+    virtual std::string OpenProblem() const { return ""; }
+
     // The store the running game uses; set at start-up (a file store under the save folder, or memory).
     static KeyValueStore& Current();
     static void SetCurrent(std::shared_ptr<KeyValueStore> store);
@@ -35,7 +39,8 @@ public:
 // Volatile store for tests and tools.
 std::shared_ptr<KeyValueStore> MakeMemoryKeyValueStore();
 
-// Durable store kept in one file in `folder`.
+// Durable store kept in one file in `folder`; the file as it stood before the last Flush is kept beside it, and
+// a start whose file is damaged or missing goes on from that one.
 std::shared_ptr<KeyValueStore> MakeFileKeyValueStore(const std::string& folder);
 
 } // namespace quorrel

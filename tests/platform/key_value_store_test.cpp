@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include "foundation/log_stream.h"
@@ -144,6 +145,78 @@ TEST(KeyValueStore, SurvivesBeingKilledAtAnyMoment) {
     }
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         EXPECT_EQ(entry.path().filename().string().find(".corrupt"), std::string::npos);
+}
+
+// The file before the last flush stays beside the store; a damaged or missing file is replaced by it.
+TEST(KeyValueStore, ADamagedOrMissingFileIsReplacedByTheOneBeforeIt) {
+    LogStream::Get().SetEcho(false, true);
+    const std::string good = R"({"version":1,"entries":{"a":{"int":1}}})";
+    const std::string damaged = "{\"entries\": {\"a\": {\"int\": ";
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        std::optional<std::string> previous;
+        int expectedA; // -1: absent
+        bool told;
+    };
+    const std::vector<Case> cases = {
+        {"damaged, the one before reads", damaged, good, 1, true},
+        {"missing, the one before reads", std::nullopt, good, 1, false},
+        {"damaged, the one before too", damaged, damaged, -1, true},
+        {"damaged, none before", damaged, std::nullopt, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        if (c.file)
+            std::ofstream(folder.File("prefs.json")) << *c.file;
+        if (c.previous)
+            std::ofstream(folder.File("prefs.json.previous")) << *c.previous;
+        auto store = MakeFileKeyValueStore(folder.Path());
+        EXPECT_EQ(store->GetInt("a", -1), c.expectedA);
+        EXPECT_EQ(!store->OpenProblem().empty(), c.told) << store->OpenProblem();
+        if (c.file) {
+            EXPECT_EQ(ReadWholeFile(folder.File("prefs.json.corrupt")), c.file) << "the damaged file is kept";
+        }
+        ASSERT_TRUE(store->Flush());
+        EXPECT_EQ(MakeFileKeyValueStore(folder.Path())->GetInt("a", -1), c.expectedA);
+        if (c.previous) {
+            EXPECT_EQ(ReadWholeFile(folder.File("prefs.json.previous")), c.previous)
+                << "the copy it went on from stays until a later flush";
+        }
+    }
+}
+
+TEST(KeyValueStore, EachFlushKeepsTheFileBeforeIt) {
+    TempFolder folder;
+    auto store = MakeFileKeyValueStore(folder.Path());
+    store->SetInt("a", 1);
+    ASSERT_TRUE(store->Flush());
+    store->SetInt("a", 2);
+    ASSERT_TRUE(store->Flush());
+    std::filesystem::rename(folder.File("prefs.json.previous"), folder.File("prefs.json"));
+    EXPECT_EQ(MakeFileKeyValueStore(folder.Path())->GetInt("a"), 1);
+}
+
+TEST(DurableFile, LeftoversOfProcessesThatNoLongerRunAreRemoved) {
+    TempFolder folder;
+    const pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0)
+        ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string own = std::to_string(::getppid()); // a process that runs
+    std::ofstream(folder.File("state.json.tmp" + std::to_string(dead))) << "half";
+    std::ofstream(folder.File("state.json.tmp" + own)) << "mine";
+    std::ofstream(folder.File("state.json.tmpfoo")) << "not a process";
+    std::filesystem::create_directories(folder.Path() / ("inspection-" + std::to_string(dead)) / "inner");
+
+    EXPECT_EQ(RemoveLeftoversOfDeadProcesses(folder.Path().string(), "inspection-"), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / ("inspection-" + std::to_string(dead))));
+    ASSERT_TRUE(WriteFileDurably(folder.File("state.json"), "whole"));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("state.json.tmp" + std::to_string(dead))));
+    EXPECT_TRUE(std::filesystem::exists(folder.File("state.json.tmp" + own)));
+    EXPECT_TRUE(std::filesystem::exists(folder.File("state.json.tmpfoo")));
 }
 
 TEST(KeyValueStore, CurrentStoreDefaultsToMemory) {

@@ -14,6 +14,7 @@
 #include "platform/device_links.h"
 #include "platform/services/local_backend.h"
 #include "platform/services/services.h"
+#include "platform/services/time_bounded_backend.h"
 #include "scenarios/tutorial_player.h"
 #include "support/program_run.h"
 #include "ui/change_log_window.h"
@@ -120,7 +121,7 @@ TEST(ShellWindowsScenario, SettingsTogglesActOnTheSoundAndSupportSendsOneSnapsho
     player.Click(At(settings->CloseButton));
     player.Click(At(settings->OpenButton));
     ASSERT_NE(settings->UID, uid);
-    auto* backend = dynamic_cast<LocalBackend*>(&Services::Backend());
+    auto* backend = dynamic_cast<LocalBackend*>(&WithoutBound(Services::Backend()));
     ASSERT_NE(backend, nullptr);
     backend->InjectFault(ServiceFault::Fail(1, "UpdateUserData"));
     player.Click(At(settings->HelpSupportButton));

@@ -8,7 +8,11 @@ VoiceId HeadlessAudioDevice::Play(const SoundRequest& request) {
     if (request.Clip.empty())
         return 0;
     VoiceId id = nextVoice++;
+    // A long headless run plays sounds for hours; only the latest are kept.
+    if (history.size() >= 2 * HistoryKept)
+        history.erase(history.begin(), history.end() - HistoryKept);
     history.push_back({id, request, muted_});
+    ++started[request.Clip];
     if (request.Loop)
         looping.push_back({id, request});
     return id;
@@ -44,11 +48,13 @@ void HeadlessAudioDevice::SetPitch(VoiceId voice, float pitch) {
 }
 
 int HeadlessAudioDevice::PlayCount(const std::string& clip) const {
-    return int(std::count_if(history.begin(), history.end(), [&](const Played& p) { return p.Request.Clip == clip; }));
+    auto it = started.find(clip);
+    return it == started.end() ? 0 : it->second;
 }
 
 void HeadlessAudioDevice::Clear() {
     history.clear();
+    started.clear();
     looping.clear();
     muted_ = false;
 }

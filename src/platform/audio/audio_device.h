@@ -2,6 +2,7 @@
 // Where sounds go. The SDL driver installs a device that synthesises and mixes clips; headless runs use the
 // recording device below, so tests can see what played.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ public:
     virtual bool MasterMute() const = 0;
 };
 
-// Records every request. Looping voices play until stopped; one-shot voices end at once.
+// Records every request: the latest HistoryKept in full, and how often each clip was started. Looping voices
+// play until stopped; one-shot voices end at once.
 class HeadlessAudioDevice : public IAudioDevice {
 public:
     struct Played {
@@ -50,6 +52,9 @@ public:
     void SetMasterMute(bool muted) override { muted_ = muted; }
     bool MasterMute() const override { return muted_; }
 
+    static constexpr size_t HistoryKept = 4096;
+
+    // The latest requests, oldest first: at least the last HistoryKept, at most twice as many.
     const std::vector<Played>& History() const { return history; }
     // How many times `clip` was started.
     int PlayCount(const std::string& clip) const;
@@ -63,6 +68,7 @@ private:
         SoundRequest Request;
     };
     std::vector<Played> history;
+    std::map<std::string, int> started;
     std::vector<Looping> looping;
     VoiceId nextVoice = 1;
     bool muted_ = false;

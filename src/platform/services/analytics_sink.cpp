@@ -26,8 +26,8 @@ std::shared_ptr<IAnalyticsSink> MakeOfflineAnalyticsSink(const std::string& serv
     return std::make_shared<OfflineAnalyticsSink>(serviceName);
 }
 
-LocalAnalyticsSink::LocalAnalyticsSink(std::string serviceName, std::string file)
-    : serviceName(std::move(serviceName)), file(std::move(file)) {}
+LocalAnalyticsSink::LocalAnalyticsSink(std::string serviceName, std::string file, uintmax_t maxBytes)
+    : serviceName(std::move(serviceName)), file(std::move(file)), maxBytes(maxBytes) {}
 
 void LocalAnalyticsSink::LogEvent(const std::string& name, const AnalyticsParameters& parameters) noexcept {
     try {
@@ -38,6 +38,11 @@ void LocalAnalyticsSink::LogEvent(const std::string& name, const AnalyticsParame
             line["parameters"][key] = value;
         // Invalid UTF-8 in a parameter is replaced rather than failing the whole line.
         std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        // Several sinks share the file, so its size on the disk decides.
+        std::error_code ec;
+        const uintmax_t size = std::filesystem::file_size(file, ec);
+        if (!ec && size + text.size() > maxBytes)
+            std::filesystem::rename(file, file + ".1", ec);
         std::ofstream out(file, std::ios::app | std::ios::binary);
         out << text;
         out.flush();
