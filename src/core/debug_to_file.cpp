@@ -18,18 +18,6 @@ namespace quorrel {
 
 namespace {
 
-const char* ReachabilityName(NetworkReachability reachability) {
-    switch (reachability) {
-    case NetworkReachability::NotReachable:
-        return "NotReachable";
-    case NetworkReachability::ReachableViaCarrierDataNetwork:
-        return "ReachableViaCarrierDataNetwork";
-    case NetworkReachability::ReachableViaLocalAreaNetwork:
-        return "ReachableViaLocalAreaNetwork";
-    }
-    return "NotReachable";
-}
-
 // "{0}".."{9}" in `format` filled with the values in order.
 std::string Fill(std::string format, const std::vector<std::string>& values) {
     for (size_t i = 0; i < values.size(); ++i) {
@@ -113,8 +101,9 @@ std::string DebugToFile::MailBody() const {
     const std::string logs =
         crypto::Base64Encode(record.dump(4, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     PlayerLogin* login = PlayerLogin::TryInstance();
-    return Fill(MailBodyFormat, {login ? login->CachedPlayFabID : std::string("-1"), AppVersion(), DeviceInfo::Model(),
-                                 DeviceInfo::OperatingSystem(), ReachabilityName(DeviceInfo::Reachability()), logs});
+    return Fill(MailBodyFormat,
+                {login ? login->CachedPlayFabID : std::string("-1"), AppVersion(), DeviceInfo::Model(),
+                 DeviceInfo::OperatingSystem(), DeviceInfo::ReachabilityName(DeviceInfo::Reachability()), logs});
 }
 
 void DebugToFile::SendDebugAsEmail() {

@@ -9,18 +9,6 @@
 
 namespace quorrel {
 
-namespace {
-
-const char* RunningPlatform() {
-    if (App::Android())
-        return "Android";
-    if (App::IOS())
-        return "IPhonePlayer";
-    return "LinuxPlayer";
-}
-
-} // namespace
-
 void InitializeRemoteLogging(VxLogging& logging) {
     const GameSettings& settings = GameSettings::Instance();
     RemoteLogSetup setup;
@@ -32,7 +20,7 @@ void InitializeRemoteLogging(VxLogging& logging) {
     if (PlayerLogin* login = PlayerLogin::TryInstance())
         setup.PlayFabId = login->PlayFabID;
     setup.Version = AppVersion();
-    setup.Platform = RunningPlatform();
+    setup.Platform = App::PlatformName();
     setup.Device = DeviceInfo::Model();
 #ifndef NDEBUG
     setup.Debug = true;

@@ -44,14 +44,6 @@ std::string UtcText(double utcSeconds) {
     return buffer;
 }
 
-const char* PlatformName() {
-    if (App::Android())
-        return "Android";
-    if (App::IOS())
-        return "IPhonePlayer";
-    return "LinuxPlayer";
-}
-
 } // namespace
 
 bool GameLifeCycle::IsLoggedIn() const {
@@ -120,7 +112,7 @@ Routine GameLifeCycle::GameInit() {
     });
     if (login->IsLoggedIn) {
         notifications.OnPushRegistrationId.Subscribe(
-            [](const std::string& token) { RegisterForPush(Services::Backend(), PlatformName(), token); });
+            [](const std::string& token) { RegisterForPush(Services::Backend(), App::PlatformName(), token); });
     }
     notifications.Initialize();
 
@@ -133,7 +125,7 @@ Routine GameLifeCycle::GameInit() {
     }
     if (FatalError.empty()) {
         loader->Initialize(Services::Backend(), KeyValueStore::Current(), login->IsLoggedIn, login->CloudScriptVersion,
-                           PlatformName(), AppVersion());
+                           App::PlatformName(), AppVersion());
         co_await WaitUntil{[loader] {
             loader->CheckAnswerTimeout(Time::RealtimeSinceStartup());
             return loader->LoadedGameSettings || loader->FailedToLoad;

@@ -12,6 +12,14 @@ public:
     static bool IsEditor() { return false; }
     static bool Android() { return false; }
     static bool IOS() { return false; }
+    // The platform's name as the backend and the log records know it.
+    static const char* PlatformName() {
+        if (Android())
+            return "Android";
+        if (IOS())
+            return "IPhonePlayer";
+        return "LinuxPlayer";
+    }
 };
 
 } // namespace quorrel
