@@ -7,26 +7,12 @@
 #include "platform/key_value_store.h"
 #include "platform/sdl/rgba_image.h"
 #include "platform/sdl/sdl_frontend.h"
+#include "sdl/drawn_pixels.h"
 #include "ui/feedback_effects.h"
 #include "ui/ui_test_support.h"
 
 namespace quorrel::testing {
 namespace {
-
-// Pixels of `box` (grown by `grow` each way) that change when `node` is hidden.
-int ChangedWhenHidden(SdlFrontend& frontend, Node* node, ScreenRect box, float grow = 0) {
-    frontend.DrawScene();
-    RgbaImage shown = frontend.Capture();
-    node->SetActive(false);
-    frontend.DrawScene();
-    RgbaImage hidden = frontend.Capture();
-    node->SetActive(true);
-    int n = 0;
-    for (int y = std::max(0, int(box.Y - grow)); y < std::min(shown.Height, int(box.Y + box.Height + grow)); ++y)
-        for (int x = std::max(0, int(box.X - grow)); x < std::min(shown.Width, int(box.X + box.Width + grow)); ++x)
-            n += !(shown.At(x, y) == hidden.At(x, y));
-    return n;
-}
 
 // A device save that does not read: the game starts afresh and says so once, in a message the player can see
 // over the opening's first line, every line of it on the message's panel.

@@ -7,29 +7,11 @@
 #include "platform/sdl/rgba_image.h"
 #include "platform/sdl/sdl_frontend.h"
 #include "scenarios/tutorial_chapter_player.h"
+#include "sdl/drawn_pixels.h"
 #include "sim/test_player.h"
 
 namespace quorrel::testing {
 namespace {
-
-// Pixels inside the element's rectangle that change when it is hidden: it is drawn and nothing covers it.
-int DrawnPixels(SdlFrontend& frontend, Node* node) {
-    auto* rect = node->GetComponent<RectTransform>();
-    if (!rect || !node->ActiveInHierarchy())
-        return 0;
-    frontend.DrawScene();
-    RgbaImage shown = frontend.Capture();
-    node->SetActive(false);
-    frontend.DrawScene();
-    RgbaImage hidden = frontend.Capture();
-    node->SetActive(true);
-    ScreenRect box = rect->ScreenBounds();
-    int n = 0;
-    for (int y = std::max(0, int(box.Y)); y < std::min(shown.Height, int(box.Y + box.Height)); ++y)
-        for (int x = std::max(0, int(box.X)); x < std::min(shown.Width, int(box.X + box.Width)); ++x)
-            n += !(shown.At(x, y) == hidden.At(x, y));
-    return n;
-}
 
 // A fresh install, played by pointer through the opening and on through the chapters that bring out the hero
 // and the shop: in that same session the trash can, the side buttons and the hero are on screen (before, they
