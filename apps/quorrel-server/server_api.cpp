@@ -1,7 +1,9 @@
 #include "server_api.h"
 
+#include <limits>
 #include <stdexcept>
 
+#include "foundation/bounded_json.h"
 #include "persistence/crypto.h"
 #include "platform/services/http_backend.h"
 #include "platform/services/local_social.h"
@@ -16,7 +18,7 @@ using nlohmann::json;
 constexpr size_t MaxKeysPerCall = 100;
 constexpr size_t MaxKeyLength = 256;
 constexpr int MaxLeaderboardRows = 100;
-constexpr int MaxRequestDepth = 32;
+constexpr size_t MaxRequestDepth = 32;
 
 // A request member of the wrong kind; answered with InvalidParams naming it.
 struct BadField : std::runtime_error {
@@ -176,7 +178,7 @@ Reply Api::Handle(const std::string& call, const std::string& ticket, const std:
     auto handler = handlers.find(call);
     if (handler == handlers.end())
         return ErrorReply(404, "APINotFound", "This server does not answer " + call.substr(0, 64));
-    if (JsonNestsDeeperThan(body, MaxRequestDepth))
+    if (!JsonBoundsProblem(body, MaxRequestDepth, std::numeric_limits<size_t>::max()).empty())
         return ErrorReply(400, "InvalidParams",
                           "The request nests deeper than " + std::to_string(MaxRequestDepth) + " levels");
     json request = json::parse(body, nullptr, false);

@@ -15,6 +15,7 @@
 #include "platform/services/services.h"
 #include "platform/services/test_ad_overlay.h"
 #include "progression/modifiers.h"
+#include "sdl/hidden_frontend.h"
 #include "ui/ad_views.h"
 #include "ui/ui_test_support.h"
 #include "ui/vx_button.h"
@@ -57,11 +58,7 @@ int CountColour(const RgbaImage& image, ScreenRect area, Rgba8 colour) {
 class AdOverlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        FrontendOptions options;
-        options.Hidden = true;
-        options.Sound = false;
-        std::string error;
-        ASSERT_TRUE(frontend.Open(options, error)) << error;
+        ASSERT_TRUE(OpenHidden(frontend));
         world = std::make_unique<BootedWorld>();
         local = dynamic_cast<LocalAdMediation*>(&Services::Ads());
         ASSERT_NE(local, nullptr);

@@ -17,12 +17,13 @@
 #include "platform/sdl/rgba_image.h"
 #include "platform/sdl/sdl_frontend.h"
 #include "platform/sdl/svg_art.h"
+#include "sdl/hidden_frontend.h"
 #include "ui/ui_test_support.h"
 
 namespace quorrel::testing {
 namespace {
 
-const std::string ArtDir = std::string(QUORREL_TEST_DATA_DIR) + "/art";
+const std::string& ArtDir = PackagedArtDir();
 
 // A figure's look, from the pixels it changes: how many, their mean colour, and where they lie in a 4 x 4 grid.
 struct Signature {
@@ -87,14 +88,7 @@ void ExpectAllDiffer(const std::vector<std::pair<std::string, Signature>>& looks
 
 class WindowedArt : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FrontendOptions options;
-        options.Hidden = true;
-        options.Sound = false;
-        options.ArtDir = ArtDir;
-        std::string error;
-        ASSERT_TRUE(frontend.Open(options, error)) << error;
-    }
+    void SetUp() override { ASSERT_TRUE(OpenHidden(frontend)); }
     SdlFrontend frontend;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/sdl/rgba_image.h"
 #include "platform/sdl/sdl_frontend.h"
 #include "sdl/drawn_pixels.h"
+#include "sdl/hidden_frontend.h"
 #include "ui/feedback_effects.h"
 #include "ui/ui_test_support.h"
 
@@ -18,11 +19,7 @@ namespace {
 // over the opening's first line, every line of it on the message's panel.
 TEST(DamagedSaveScreenshot, TheStartSaysOnceAndInSightThatTheSaveWasDamaged) {
     SdlFrontend frontend;
-    FrontendOptions options;
-    options.Hidden = true;
-    options.Sound = false;
-    std::string error;
-    ASSERT_TRUE(frontend.Open(options, error)) << error;
+    ASSERT_TRUE(OpenHidden(frontend));
     TempFolder folder;
     const std::string saves = folder.File("saves");
     {
@@ -34,6 +31,7 @@ TEST(DamagedSaveScreenshot, TheStartSaysOnceAndInSightThatTheSaveWasDamaged) {
     GameHost host(QuietGameOptions(saves));
     host.Boot();
     CreateLoadingOverlay();
+    std::string error;
     ASSERT_TRUE(host.RunStartup(600, &error)) << error;
     const std::string told = PlayerSave::Current().RecoveryMessage;
     ASSERT_NE(told.find("could not be read"), std::string::npos) << told;

@@ -8,6 +8,7 @@
 #include "combat/wave_text.h"
 #include "platform/sdl/rgba_image.h"
 #include "platform/sdl/sdl_frontend.h"
+#include "sdl/hidden_frontend.h"
 #include "ui/ui_test_support.h"
 
 namespace quorrel::testing {
@@ -51,13 +52,7 @@ double TextContrast(const RgbaImage& image, const ScreenRect& box, int body) {
 
 class FeedbackScreenshot : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FrontendOptions options;
-        options.Hidden = true;
-        options.Sound = false;
-        std::string error;
-        ASSERT_TRUE(frontend.Open(options, error)) << error;
-    }
+    void SetUp() override { ASSERT_TRUE(OpenHidden(frontend)); }
     RgbaImage Shot() {
         frontend.DrawScene();
         return frontend.Capture();

@@ -8,6 +8,7 @@
 #include "platform/sdl/sdl_frontend.h"
 #include "scenarios/tutorial_chapter_player.h"
 #include "sdl/drawn_pixels.h"
+#include "sdl/hidden_frontend.h"
 #include "sim/test_player.h"
 
 namespace quorrel::testing {
@@ -18,11 +19,7 @@ namespace {
 // came only after a restart).
 TEST(FirstSessionScreenshot, TheInterfaceOfTheFirstSessionShowsWithoutARestart) {
     SdlFrontend frontend;
-    FrontendOptions options;
-    options.Hidden = true;
-    options.Sound = false;
-    std::string error;
-    ASSERT_TRUE(frontend.Open(options, error)) << error;
+    ASSERT_TRUE(OpenHidden(frontend));
     BootedWorld world(false);
     ChapterPlayer guide(world.Host());
     ASSERT_TRUE(guide.PlayOpening(6000)) << "stuck after" << guide.Script();

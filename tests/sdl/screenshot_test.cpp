@@ -7,6 +7,7 @@
 #include "platform/camera.h"
 #include "platform/sdl/rgba_image.h"
 #include "platform/sdl/sdl_frontend.h"
+#include "sdl/hidden_frontend.h"
 #include "ui/ui_test_support.h"
 
 namespace quorrel::testing {
@@ -41,12 +42,7 @@ Vector2 ScreenOf(const Node* node) {
 
 TEST(WindowedScreenshot, AStartedWorldShowsItsTilesTurretsAndHud) {
     SdlFrontend frontend;
-    FrontendOptions options;
-    options.Hidden = true;
-    options.Sound = false;
-    options.ArtDir = std::string(QUORREL_TEST_DATA_DIR) + "/art";
-    std::string error;
-    ASSERT_TRUE(frontend.Open(options, error)) << error;
+    ASSERT_TRUE(OpenHidden(frontend));
     BootedWorld world;
     GameBoard* board = GameBoard::Instance();
     GroundTile* attacking = nullptr;
@@ -68,6 +64,7 @@ TEST(WindowedScreenshot, AStartedWorldShowsItsTilesTurretsAndHud) {
 
     // Through a PNG file and back, as the screenshot tool writes it.
     std::string path = world.Folder().File("shot.png");
+    std::string error;
     ASSERT_TRUE(WritePng(path, shot, error)) << error;
     RgbaImage image;
     ASSERT_TRUE(ReadPng(path, image, error)) << error;

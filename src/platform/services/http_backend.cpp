@@ -6,11 +6,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 
 #include <curl/curl.h>
 
+#include "foundation/bounded_json.h"
 #include "foundation/log_stream.h"
 #include "platform/services/answer_queue.h"
 #include "platform/services/packaged_title.h"
@@ -22,7 +24,7 @@ namespace {
 using nlohmann::json;
 
 constexpr size_t MaxAnswerBytes = 16 << 20;
-constexpr int MaxAnswerDepth = 64;
+constexpr size_t MaxAnswerDepth = 64;
 
 void Log(LogLevel level, const std::string& text) {
     LogStream::Get().Write(level, text);
@@ -116,7 +118,7 @@ int CheckAbandoned(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 // What an answer's text means: the data of a success, else the error it carries or names.
 Reply ReadAnswer(long httpCode, const std::string& text) {
     Reply reply;
-    if (JsonNestsDeeperThan(text, MaxAnswerDepth)) {
+    if (!JsonBoundsProblem(text, MaxAnswerDepth, std::numeric_limits<size_t>::max()).empty()) {
         reply.Error = MakeError(int(httpCode), "BadResponse", "The backend's answer nests too deeply");
         return reply;
     }
@@ -146,28 +148,6 @@ Reply ReadAnswer(long httpCode, const std::string& text) {
 }
 
 } // namespace
-
-bool JsonNestsDeeperThan(std::string_view text, int depth) {
-    int level = 0;
-    bool inText = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inText) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inText = false;
-        } else if (c == '"') {
-            inText = true;
-        } else if (c == '[' || c == '{') {
-            if (++level > depth)
-                return true;
-        } else if (c == ']' || c == '}') {
-            --level;
-        }
-    }
-    return false;
-}
 
 struct HttpBackend::State {
     struct Job {

@@ -13,10 +13,6 @@
 
 namespace quorrel {
 
-// Whether the JSON text nests arrays and objects deeper than `depth`. Copying or freeing such a document
-// recurses once per level, so texts from outside are checked before they are parsed.
-bool JsonNestsDeeperThan(std::string_view text, int depth);
-
 struct HttpBackendOptions {
     std::string BaseUrl;        // for example "https://<title>.<backend host>" or "http://127.0.0.1:8080"
     std::string TitleId;        // set later by the game when empty
