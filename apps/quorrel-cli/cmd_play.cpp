@@ -62,7 +62,7 @@ const quorrel::cli::CliCommand playCommand{
     "                          [--set Setting=Value]... [--backend URL] [--away SECONDS] [--frozen-board]\n"
     "                          [--ads reward|none|abandon|late] [--fault SERVICE:CALL:KIND[:COUNT]]...\n"
     "                          [--click X,Y@FRAME]... [--drag X1,Y1,X2,Y2@FRAME]...\n"
-    "                          [--save-choice keep|online]\n"
+    "                          [--save-choice keep|online] [--autosave wall|game]\n"
     "                          run the game without a window and print its state as JSON; with --test-player\n"
     "                          a scripted player, with --autoplay the game's autoplayer plays after start-up\n"
     "                          (a new player from the end of the opening tutorial) and the summary tells its\n"
@@ -79,7 +79,8 @@ const quorrel::cli::CliCommand playCommand{
     "                          picture, frames counted from 1 after start-up), so every window opens headless;\n"
     "                          --save-choice answers the two-saves window when start-up offers it (the save on\n"
     "                          this device holds less progress than the online one): keep this game, or take\n"
-    "                          the online save; without it the choice is left for a later start",
+    "                          the online save; without it the choice is left for a later start; --autosave game\n"
+    "                          saves every 30 s of play as the window does instead of every 30 s of real time",
     RunPlay};
 
 } // namespace

@@ -125,6 +125,9 @@ nlohmann::json HeadlessGame::Status() const {
         status["supercharges_tapped"] = adTaker.SuperchargesTapped;
     }
     status["frames"] = playedFrames;
+    // Saves by play time come at fixed frames, so their count is the same for the same seed.
+    if (setup.Options.Autosave == AutosaveRule::PlayTime)
+        status["saves_written"] = PlayerSave::Current().SaveAllCount;
     status["startup_frames"] = startupFrames;
     if (!saveChoiceAnswered.empty())
         status["save_choice"] = saveChoiceAnswered;
@@ -176,7 +179,12 @@ HeadlessSetup ReadGameFlags(Args& args) {
     }
     options.Offline = args.Flag("--offline");
     options.SimulatedClock = true;
-    options.Autosave = AutosaveRule::RealTime;
+    // By default a run faster than real time saves every 30 real seconds; "game" saves every 30 seconds of play
+    // as the window does (a durable write every 1,800 frames), so a script can stop a run inside its saves.
+    const std::string autosave = args.Value("--autosave", "wall");
+    if (autosave != "wall" && autosave != "game")
+        throw std::invalid_argument("--autosave needs game or wall, got '" + autosave + "'");
+    options.Autosave = autosave == "game" ? AutosaveRule::PlayTime : AutosaveRule::RealTime;
     options.Presented = false;
     options.StartTime = args.Real("--start-time", 0);
     options.AdPlaySeconds = 0;

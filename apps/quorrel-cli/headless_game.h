@@ -76,8 +76,9 @@ namespace quorrel::cli {
 class Args;
 
 // The flags every played game takes (play and each balance run): --seed, --save-dir, --data-dir, --backend-file,
-// --offline, --world, --start-time, --test-player, --autoplay, --ads, --save-choice and --set Name=Value (repeatable; a
-// setting of the settings sheet or of the autoplayer). Throws std::invalid_argument naming a bad flag or setting.
+// --offline, --world, --start-time, --test-player, --autoplay, --ads, --save-choice, --autosave and --set Name=Value
+// (repeatable; a setting of the settings sheet or of the autoplayer). Throws std::invalid_argument naming a bad flag or
+// setting.
 HeadlessSetup ReadGameFlags(Args& args);
 // "Name=Value" checked against the settings and the autoplayer's fields and added to `setup`.
 void AddSetting(HeadlessSetup& setup, const std::string& assignment);

@@ -53,6 +53,41 @@ TEST(CommandLine, TheSummaryCountsTurretLevelsFromOneAsTheScreenShowsThem) {
     EXPECT_EQ(status["highest_merger"].get<int>(), highestSaved) << play.Output;
 }
 
+// --autosave game saves every 30 s of play (as the window does), so a script can stop a fast run inside its saves;
+// the default keeps saving by real time, and a wrong rule is refused by name.
+TEST(CommandLine, TheAutosaveRuleOfAHeadlessRunIsChosenByFlag) {
+    struct Case {
+        const char* flag;
+        int exitCode;
+        int savesAtLeast; // -1: the summary holds no count
+    };
+    const Case cases[] = {
+        {"--autosave game", 0, 6},
+        {"", 0, -1},
+        {"--autosave wall", 0, -1},
+        {"--autosave never", 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        TempFolder saves("cli-autosave");
+        ProgramRun play = RunProgram(QUORREL_CLI_PATH,
+                                     std::string("play --headless --autoplay --minutes 3 --offline ") + c.flag +
+                                         " --save-dir " + saves.Path().string(),
+                                     c.exitCode != 0);
+        ASSERT_EQ(play.ExitCode, c.exitCode) << play.Output;
+        if (c.exitCode != 0) {
+            EXPECT_NE(play.Output.find("--autosave needs game or wall"), std::string::npos) << play.Output;
+            continue;
+        }
+        const nlohmann::json status = LastJsonLine(play.Output);
+        ASSERT_TRUE(status.is_object()) << play.Output;
+        if (c.savesAtLeast < 0)
+            EXPECT_FALSE(status.contains("saves_written")) << play.Output;
+        else
+            EXPECT_GE(status.value("saves_written", 0), c.savesAtLeast) << play.Output;
+    }
+}
+
 #ifdef QUORREL_GAME_PATH
 TEST(CommandLine, TheWindowedGameRefusesASaveFolderThatIsAFile) {
     TempFolder folder("window-save-file");
