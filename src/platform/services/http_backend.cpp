@@ -10,11 +10,10 @@
 #include <mutex>
 #include <thread>
 
-#include <curl/curl.h>
-
 #include "foundation/bounded_json.h"
 #include "foundation/log_stream.h"
 #include "platform/services/answer_queue.h"
+#include "platform/services/curl_library.h"
 #include "platform/services/packaged_title.h"
 
 namespace quorrel {
@@ -165,6 +164,9 @@ struct HttpBackend::State {
         addressProblem = CheckBaseUrl(options.BaseUrl);
         if (!addressProblem.empty())
             Log(LogLevel::Error, "HTTP backend refuses the address " + options.BaseUrl + ": " + addressProblem);
+        curl = UseCurlLibrary(libraryProblem);
+        if (!curl)
+            Log(LogLevel::Error, "HTTP backend cannot reach anyone: " + libraryProblem);
         worker = std::thread([this] { Work(); });
     }
 
@@ -187,6 +189,8 @@ struct HttpBackend::State {
 
     HttpBackendOptions options;
     std::string addressProblem;
+    const CurlLibrary* curl = nullptr; // nullptr: every call fails with libraryProblem
+    std::string libraryProblem;
     std::string titleId;
     std::string playFabId;
     std::string sessionTicket; // a secret: never logged
@@ -204,7 +208,7 @@ struct HttpBackend::State {
     std::thread worker;
 
     void Work() {
-        CURL* easy = curl_easy_init();
+        CURL* easy = curl ? curl->EasyInit() : nullptr;
         for (;;) {
             Job job;
             {
@@ -218,8 +222,7 @@ struct HttpBackend::State {
             }
             auto started = std::chrono::steady_clock::now();
             Reply reply = easy ? Perform(easy, job)
-                               : Reply{true, false, json(),
-                                       MakeError(503, "ServiceUnavailable", "The HTTP library did not start"), 0};
+                               : Reply{true, false, json(), MakeError(503, "ServiceUnavailable", LibraryProblem()), 0};
             reply.WorkerMs = MillisecondsSince(started);
             std::lock_guard<std::mutex> lock(mutex);
             if (reply.Delivered)
@@ -228,7 +231,12 @@ struct HttpBackend::State {
             idle.notify_all();
         }
         if (easy)
-            curl_easy_cleanup(easy);
+            curl->EasyCleanup(easy);
+    }
+
+    std::string LibraryProblem() const {
+        return libraryProblem.empty() ? "The HTTP client library did not start"
+                                      : "Could not reach the backend: " + libraryProblem;
     }
 
     Reply Perform(CURL* easy, const Job& job) {
@@ -237,43 +245,43 @@ struct HttpBackend::State {
         std::string url = options.BaseUrl + "/Client/" + job.Call;
         std::string answer;
         char errorText[CURL_ERROR_SIZE] = {};
-        curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-        headers = curl_slist_append(headers, "Accept: application/json");
-        headers = curl_slist_append(headers, "X-PlayFabSDK: QuorrelHttp-" QUORREL_VERSION);
+        curl_slist* headers = curl->SlistAppend(nullptr, "Content-Type: application/json");
+        headers = curl->SlistAppend(headers, "Accept: application/json");
+        headers = curl->SlistAppend(headers, "X-PlayFabSDK: QuorrelHttp-" QUORREL_VERSION);
         std::string authorization;
         if (!job.Ticket.empty()) {
             authorization = "X-Authorization: " + job.Ticket;
-            headers = curl_slist_append(headers, authorization.c_str());
+            headers = curl->SlistAppend(headers, authorization.c_str());
         }
-        curl_easy_reset(easy);
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, job.Body.c_str());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(job.Body.size()));
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(options.TimeoutSeconds * 1000));
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(options.ConnectTimeoutSeconds * 1000));
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, CollectAnswer);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &answer);
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, CheckAbandoned);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &abandon);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-        CURLcode rc = curl_easy_perform(easy);
+        curl->EasyReset(easy);
+        curl->EasySetopt(easy, CURLOPT_URL, url.c_str());
+        curl->EasySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl->EasySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl->EasySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl->EasySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl->EasySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl->EasySetopt(easy, CURLOPT_POST, 1L);
+        curl->EasySetopt(easy, CURLOPT_POSTFIELDS, job.Body.c_str());
+        curl->EasySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(job.Body.size()));
+        curl->EasySetopt(easy, CURLOPT_HTTPHEADER, headers);
+        curl->EasySetopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl->EasySetopt(easy, CURLOPT_TIMEOUT_MS, long(options.TimeoutSeconds * 1000));
+        curl->EasySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(options.ConnectTimeoutSeconds * 1000));
+        curl->EasySetopt(easy, CURLOPT_WRITEFUNCTION, CollectAnswer);
+        curl->EasySetopt(easy, CURLOPT_WRITEDATA, &answer);
+        curl->EasySetopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl->EasySetopt(easy, CURLOPT_XFERINFOFUNCTION, CheckAbandoned);
+        curl->EasySetopt(easy, CURLOPT_XFERINFODATA, &abandon);
+        curl->EasySetopt(easy, CURLOPT_ERRORBUFFER, errorText);
+        CURLcode rc = curl->EasyPerform(easy);
         long httpCode = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &httpCode);
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
-        curl_slist_free_all(headers);
+        curl->EasyGetinfo(easy, CURLINFO_RESPONSE_CODE, &httpCode);
+        curl->EasySetopt(easy, CURLOPT_HTTPHEADER, nullptr);
+        curl->SlistFreeAll(headers);
         authorization.assign(authorization.size(), '\0');
 
         Reply reply;
-        std::string why = errorText[0] ? errorText : curl_easy_strerror(rc);
+        std::string why = errorText[0] ? errorText : curl->EasyStrerror(rc);
         if (rc == CURLE_ABORTED_BY_CALLBACK && abandon) {
             reply.Delivered = false;
         } else if (rc == CURLE_OPERATION_TIMEDOUT) {
@@ -429,11 +437,7 @@ std::string HttpBackend::CheckBaseUrl(const std::string& url) {
     return "the scheme " + scheme + " is not https";
 }
 
-HttpBackend::HttpBackend(HttpBackendOptions options) {
-    static std::once_flag started;
-    std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    state = std::make_unique<State>(std::move(options));
-}
+HttpBackend::HttpBackend(HttpBackendOptions options) : state(std::make_unique<State>(std::move(options))) {}
 HttpBackend::~HttpBackend() = default;
 
 std::string HttpBackend::Name() const {
