@@ -4,6 +4,7 @@
 // Each reports game seconds per second of CPU time (game_s_per_s).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -37,6 +38,11 @@ double PeakRssMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The heap the program holds in use now (not what the allocator keeps free for later).
+double HeapInUseMegabytes() {
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
 fs::path FreshSaveFolder(const std::string& name) {
@@ -157,7 +163,7 @@ BENCHMARK(BM_TickFloor)->Unit(benchmark::kMillisecond);
 void BM_FullGameHeadless(benchmark::State& state) {
     LogStream::Get().SetEcho(false, true);
     const int64_t frames = 60 * 60 * 30;
-    double gameSeconds = 0, cpuSeconds = 0, startupMs = 0;
+    double gameSeconds = 0, cpuSeconds = 0, startupMs = 0, heapGrowth = 0;
     int rounds = 0;
     for (auto _ : state) {
         const fs::path saves = FreshSaveFolder("full");
@@ -171,8 +177,10 @@ void BM_FullGameHeadless(benchmark::State& state) {
                 break;
             }
             startupMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            const double heapStart = HeapInUseMegabytes();
             for (int64_t i = 0; i < frames; ++i)
                 game.Step();
+            heapGrowth += HeapInUseMegabytes() - heapStart;
             game.Quit();
             rounds = game.Sample().Round;
         }
@@ -187,6 +195,8 @@ void BM_FullGameHeadless(benchmark::State& state) {
     state.counters["startup_ms"] = startupMs / double(std::max<int64_t>(1, state.iterations()));
     state.counters["round_reached"] = rounds;
     state.counters["peak_rss_mb"] = PeakRssMegabytes();
+    // What the run itself added to the heap between start-up and the end (histories, caches, a grown board).
+    state.counters["heap_growth_mb"] = heapGrowth / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_FullGameHeadless)->Unit(benchmark::kMillisecond)->Iterations(2);
 

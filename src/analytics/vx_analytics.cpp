@@ -2,6 +2,8 @@
 
 #include "analytics/analytics_catalogue.h"
 
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <exception>
 
@@ -13,7 +15,50 @@ namespace quorrel {
 namespace {
 // Enough for any test or tool run to look back on; older events are dropped so long runs stay small.
 constexpr size_t MaxRecorded = 4096;
-std::deque<AnalyticsEvent> recordedEvents;
+// Each recorded event is kept packed in one text: its name, then every parameter's key and value, each piece
+// behind its length. An event carries 20-odd state parameters: as a map that is about 3 KB of small blocks,
+// packed about 600 bytes, so a long run's history costs a fifth of the memory.
+std::deque<std::string> recordedEvents;
+
+void PackPiece(std::string& packed, const std::string& piece) {
+    const uint32_t size = uint32_t(piece.size());
+    packed.append(reinterpret_cast<const char*>(&size), sizeof size);
+    packed.append(piece);
+}
+
+std::string Pack(const std::string& name, const AnalyticsParameters& parameters) {
+    size_t bytes = sizeof(uint32_t) + name.size();
+    for (const auto& [key, value] : parameters)
+        bytes += 2 * sizeof(uint32_t) + key.size() + value.size();
+    std::string packed;
+    packed.reserve(bytes);
+    PackPiece(packed, name);
+    for (const auto& [key, value] : parameters) {
+        PackPiece(packed, key);
+        PackPiece(packed, value);
+    }
+    return packed;
+}
+
+std::string UnpackPiece(const std::string& packed, size_t& at) {
+    uint32_t size = 0;
+    std::memcpy(&size, packed.data() + at, sizeof size);
+    at += sizeof size;
+    std::string piece = packed.substr(at, size);
+    at += size;
+    return piece;
+}
+
+AnalyticsEvent Unpack(const std::string& packed) {
+    AnalyticsEvent event;
+    size_t at = 0;
+    event.Name = UnpackPiece(packed, at);
+    while (at < packed.size()) {
+        std::string key = UnpackPiece(packed, at);
+        event.Parameters.emplace_hint(event.Parameters.end(), std::move(key), UnpackPiece(packed, at));
+    }
+    return event;
+}
 } // namespace
 
 std::mutex VxAnalytics::mutex;
@@ -34,7 +79,7 @@ void VxAnalytics::LogEvent(const std::string& name, AnalyticsParameters& paramet
         Sink target;
         {
             std::lock_guard lock(mutex);
-            recordedEvents.push_back(AnalyticsEvent{name, parameters});
+            recordedEvents.push_back(Pack(name, parameters));
             if (recordedEvents.size() > MaxRecorded) {
                 recordedEvents.pop_front();
             }
@@ -81,7 +126,11 @@ void VxAnalytics::SetStateFiller(StateFiller filler) {
 
 std::vector<AnalyticsEvent> VxAnalytics::Recorded() {
     std::lock_guard lock(mutex);
-    return {recordedEvents.begin(), recordedEvents.end()};
+    std::vector<AnalyticsEvent> events;
+    events.reserve(recordedEvents.size());
+    for (const std::string& packed : recordedEvents)
+        events.push_back(Unpack(packed));
+    return events;
 }
 
 void VxAnalytics::ClearRecorded() {
