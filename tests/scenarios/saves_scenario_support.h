@@ -108,6 +108,8 @@ public:
         host->Quit();
         host.reset();
     }
+    // The app is killed: nothing more is saved.
+    void Kill() { host.reset(); }
 
     GameHost& Host() { return *host; }
 

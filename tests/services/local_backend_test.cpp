@@ -9,6 +9,7 @@
 #include "platform/services/local_backend.h"
 #include "platform/services/local_social.h"
 #include "service_test_support.h"
+#include "store_lock.h"
 
 namespace quorrel {
 
@@ -246,11 +247,16 @@ TEST_F(LocalBackendTest, TwoProcessesWritingOneStoreLoseNoUpdate) {
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            // A call that meets the other process's lock is done on a later frame: pump until none waits.
             Backend b(store, {}, device[0]);
-            b.LoggedIn("device-a");
+            b.LoginDevice("device-a");
+            for (int frame = 0; !b.login && frame < 1000000; ++frame)
+                b.Pump();
             for (int i = 0; i < Writes; ++i)
                 b.backend->UpdateUserData({{std::string(device) + std::to_string(i), "x"}}, nullptr, nullptr);
-            ::_exit(0);
+            for (int frame = 0; b.backend->CallsWaitingForStore() > 0 && frame < 1000000; ++frame)
+                b.Pump();
+            ::_exit(b.login && b.backend->CallsWaitingForStore() == 0 ? 0 : 1);
         }
         children.push_back(pid);
     }
@@ -260,6 +266,114 @@ TEST_F(LocalBackendTest, TwoProcessesWritingOneStoreLoseNoUpdate) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     EXPECT_EQ(Backend(store).backend->StoredUserData(id).size(), 2u * Writes);
+}
+
+TEST_F(LocalBackendTest, CallsMeetingAnotherProgramsLockWaitForLaterFramesInOrder) {
+    struct Case {
+        const char* name;
+        double heldSeconds; // the lock is held while the clock moves this far, a frame each quarter second
+        std::vector<std::string> answers;
+        const char* stored;
+    };
+    const std::vector<Case> cases{
+        {"released within the bound", 25, {"save 1", "save 2", "read 2", "save 3"}, "3"},
+        // The writes give up and are never done; the read goes past a writer's lock.
+        {"held past the bound", 31, {"save 1", "error ServiceUnavailable", "read 1", "error ServiceUnavailable"}, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder caseFolder;
+        const std::string file = caseFolder.File("backend.db");
+        TestClock clock;
+        Backend b(file, clock);
+        const std::string id = b.LoggedIn("device-a");
+        std::vector<std::string> answers;
+        auto save = [&](const std::string& value) {
+            ASSERT_TRUE(b.backend->UpdateUserData(
+                {{"a", value}}, [&answers, value] { answers.push_back("save " + value); },
+                [&answers](const BackendError& e) { answers.push_back("error " + e.Error); }));
+        };
+        save("1");
+        testing::StoreLock lock(file, testing::StoreLockKind::Writer);
+        save("2");
+        ASSERT_TRUE(b.backend->GetUserData(
+            id, {"a"}, [&](const auto& data) { answers.push_back("read " + data.at("a").Value); },
+            [&](const BackendError& e) { answers.push_back("error " + e.Error); }));
+        save("3");
+        for (double held = 0; held < c.heldSeconds; held += 0.25) {
+            clock.Advance(0.25);
+            b.Pump();
+        }
+        if (c.heldSeconds < 30) {
+            EXPECT_EQ(answers, std::vector<std::string>{"save 1"});
+            EXPECT_EQ(b.backend->CallsWaitingForStore(), 3u);
+        }
+        lock.Release();
+        b.Pump(2);
+        EXPECT_EQ(answers, c.answers);
+        EXPECT_EQ(b.backend->CallsWaitingForStore(), 0u);
+        EXPECT_EQ(b.backend->StoredUserData(id).at("a").Value, c.stored);
+        answers.clear();
+        save("4");
+        b.Pump();
+        EXPECT_EQ(answers, std::vector<std::string>{"save 4"});
+    }
+}
+
+TEST_F(LocalBackendTest, AStoreLockedBeforeTheFirstCallOpensItDelaysTheLoginOnly) {
+    Backend(store).LoggedIn("device-a");
+    testing::StoreLock lock(store, testing::StoreLockKind::Exclusive);
+    LogCapture capture;
+    Backend b(store);
+    b.LoginDevice("device-a", false);
+    b.Pump(20);
+    EXPECT_FALSE(b.login);
+    EXPECT_FALSE(b.error);
+    lock.Release();
+    b.Pump();
+    ASSERT_TRUE(b.login) << (b.error ? b.error->GenerateErrorReport() : "no answer");
+    EXPECT_EQ(capture.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1u) << "the wait is reported once";
+}
+
+TEST_F(LocalBackendTest, AWriteStillWaitingForTheStoreWhenTheBackendClosesGetsALastTry) {
+    Backend b(store);
+    const std::string id = b.LoggedIn("device-a");
+    auto lock = std::make_unique<testing::StoreLock>(store, testing::StoreLockKind::Writer);
+    ASSERT_TRUE(b.backend->UpdateUserData({{"a", "last"}}, nullptr, nullptr));
+    ASSERT_TRUE(b.backend->GetUserData(id, {}, nullptr, nullptr));
+    b.Pump();
+    EXPECT_EQ(b.backend->CallsWaitingForStore(), 2u);
+    lock.reset();
+    b.backend.reset();
+    auto stored = Backend(store).backend->StoredUserData(id);
+    EXPECT_EQ(stored["a"].Value, "last");
+}
+
+TEST_F(LocalBackendTest, TemporaryFilesOfEarlierBuildsLeftByDeadProcessesAreRemovedAtStart) {
+    const pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0)
+        ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string running = std::to_string(::getppid());
+    const std::vector<std::pair<std::string, bool>> files{
+        {"local_backend.json.tmp" + std::to_string(dead), false},
+        {"local_backend.json.tmp" + running, true},
+        {"local_backend.json.tmpfoo", true},
+        {"local_backend.json", true},
+        {"prefs.json.tmp" + std::to_string(dead) + "x", true},
+        {"other.json.tmp" + std::to_string(dead), true},
+    };
+    for (const auto& [name, kept] : files)
+        folder.Write(name, "half");
+    std::filesystem::create_directories(folder.Path() / "inner");
+    folder.Write("inner/local_backend.json.tmp" + std::to_string(dead), "elsewhere");
+
+    Backend b(folder.File("local_backend.db"));
+    for (const auto& [name, kept] : files)
+        EXPECT_EQ(std::filesystem::exists(folder.Path() / name), kept) << name;
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "inner" / ("local_backend.json.tmp" + std::to_string(dead))));
 }
 
 TEST_F(LocalBackendTest, CustomDataOfTheLoginComesBackInAnswerAndError) {

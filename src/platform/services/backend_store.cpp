@@ -12,13 +12,17 @@ namespace quorrel {
 namespace {
 
 constexpr const char* SchemaVersion = "1";
-constexpr int BusyTimeoutMs = 10000;
 constexpr int CandidateIds = 16; // tries at a fresh player id before giving up
 
-// A database failure inside a call; the transaction is rolled back and the call answers 500.
+// A database failure inside a call; the transaction is rolled back and the call answers 500. `Locked`: the
+// failure was another connection's lock, met without waiting or after the wait ran out.
 struct StoreFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit StoreFailure(const std::string& what, int rc = SQLITE_ERROR)
+        : std::runtime_error(what), Locked((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {}
+    bool Locked;
 };
+
+constexpr const char* LockedError = "StoreLocked";
 
 BackendError Refusal(int httpCode, std::string error, std::string message) {
     return BackendError{httpCode, std::move(error), std::move(message), nlohmann::json()};
@@ -75,7 +79,7 @@ public:
                 return true;
             if (rc == SQLITE_DONE)
                 return false;
-            throw StoreFailure(sqlite3_errmsg(db));
+            throw StoreFailure(sqlite3_errmsg(db), rc);
         }
         std::string Text(int column) const {
             const unsigned char* text = sqlite3_column_text(statement, column);
@@ -89,7 +93,7 @@ public:
     private:
         void Check(int rc) const {
             if (rc != SQLITE_OK)
-                throw StoreFailure(sqlite3_errmsg(db));
+                throw StoreFailure(sqlite3_errmsg(db), rc);
         }
         sqlite3* db;
         sqlite3_stmt* statement;
@@ -97,7 +101,7 @@ public:
 
     // Opens the file and makes sure it is a store of ours, creating the tables in a new one. A file that is
     // not ours (not SQLite, another program's database, a later schema) is never written to.
-    explicit Connection(const std::string& file) {
+    Connection(const std::string& file, int wait) : lockWaitMs(wait) {
         std::error_code ec;
         if (auto folder = std::filesystem::path(file).parent_path(); !folder.empty())
             std::filesystem::create_directories(folder, ec);
@@ -107,9 +111,9 @@ public:
             std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
             sqlite3_close(db);
             db = nullptr;
-            throw StoreFailure(why);
+            throw StoreFailure(why, rc);
         }
-        sqlite3_busy_timeout(db, BusyTimeoutMs);
+        sqlite3_busy_timeout(db, lockWaitMs);
         try {
             std::int64_t tables = 0;
             {
@@ -155,8 +159,9 @@ public:
         auto it = statements.find(sql);
         if (it == statements.end()) {
             sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
-                throw StoreFailure(sqlite3_errmsg(db));
+            if (int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+                rc != SQLITE_OK)
+                throw StoreFailure(sqlite3_errmsg(db), rc);
             it = statements.emplace(sql, statement).first;
         }
         return Statement(db, it->second);
@@ -164,11 +169,18 @@ public:
 
     void Execute(const char* sql) {
         char* message = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        if (int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message); rc != SQLITE_OK) {
             std::string why = message ? message : sqlite3_errmsg(db);
             sqlite3_free(message);
-            throw StoreFailure(why);
+            throw StoreFailure(why, rc);
         }
+    }
+
+    // How long the next statements wait for another connection's lock.
+    void WaitForLocks(int ms) {
+        if (ms != lockWaitMs)
+            sqlite3_busy_timeout(db, ms);
+        lockWaitMs = ms;
     }
 
     bool RollBack() noexcept { return sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -236,14 +248,19 @@ private:
     }
 
     sqlite3* db = nullptr;
+    int lockWaitMs = 0;
     std::map<const char*, sqlite3_stmt*> statements;
 };
 
 using Connection = BackendStore::Connection;
 using Statement = BackendStore::Connection::Statement;
 
-BackendStore::BackendStore(std::string f) : file(std::move(f)) {}
+BackendStore::BackendStore(std::string f, int lockWait) : file(std::move(f)), lockWaitMs(lockWait) {}
 BackendStore::~BackendStore() = default;
+
+bool BackendStore::IsLocked(const BackendError& error) {
+    return error.HttpCode == 503 && error.Error == LockedError;
+}
 
 template <class T>
 StoreResult<T> BackendStore::Run(bool write, const std::function<StoreResult<T>(Connection&)>& work) {
@@ -255,10 +272,17 @@ StoreResult<T> BackendStore::Run(bool write, const std::function<StoreResult<T>(
             idle.pop_back();
         }
     }
+    const int wait = lockWaitMs;
+    // Met without waiting, another's lock is no failure: the caller tries again later, so nothing is logged.
+    auto lockedAtOnce = [wait](const StoreFailure& e) { return e.Locked && wait == 0; };
+    const BackendError locked = Refusal(503, LockedError, "The backend's store is locked by another program");
     try {
         if (!connection)
-            connection = std::make_unique<Connection>(file);
+            connection = std::make_unique<Connection>(file, wait);
+        connection->WaitForLocks(wait);
     } catch (const StoreFailure& e) {
+        if (lockedAtOnce(e))
+            return locked;
         LogStream::Get().Write(LogLevel::Error, "Backend store " + file + " is unreadable: " + e.what());
         return Refusal(500, "InternalServerError", "The backend's store is unreadable");
     }
@@ -278,8 +302,13 @@ StoreResult<T> BackendStore::Run(bool write, const std::function<StoreResult<T>(
     } catch (const std::exception& e) {
         if (open && !connection->RollBack())
             connection.reset(); // a handle that cannot roll back is not used again
-        LogStream::Get().Write(LogLevel::Error, "Backend store " + file + " failed: " + e.what());
-        result = Refusal(500, "InternalServerError", "The backend could not save");
+        const auto* failure = dynamic_cast<const StoreFailure*>(&e);
+        if (failure && lockedAtOnce(*failure)) {
+            result = locked;
+        } else {
+            LogStream::Get().Write(LogLevel::Error, "Backend store " + file + " failed: " + e.what());
+            result = Refusal(500, "InternalServerError", "The backend could not save");
+        }
     }
     if (writing.owns_lock())
         writing.unlock();

@@ -4,6 +4,7 @@
 // mode; every call is one transaction, committed whole or not at all. Safe to use from several threads and
 // from several processes sharing the file. The in-process backend and the backend server both keep their
 // players here.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -54,12 +55,21 @@ struct StoreCaller {
 
 class BackendStore {
 public:
-    explicit BackendStore(std::string file);
+    // How long a call waits for a lock that another connection holds (another process sharing the file).
+    static constexpr int DefaultLockWaitMs = 10000;
+
+    // `lockWaitMs` 0: a call that meets another's lock gives up at once with the error IsLocked knows, having
+    // done nothing, so that a caller that must not block (the game's main thread) can try again later.
+    explicit BackendStore(std::string file, int lockWaitMs = DefaultLockWaitMs);
     ~BackendStore();
     BackendStore(const BackendStore&) = delete;
     BackendStore& operator=(const BackendStore&) = delete;
 
     const std::string& File() const { return file; }
+    // Changes the wait for the calls that start from now on.
+    void SetLockWait(int ms) { lockWaitMs = ms; }
+    // The answer of a call that gave up at once on another connection's lock.
+    static bool IsLocked(const BackendError& error);
     // Opens the file now: true when it is (or has just become) a usable store; the reason is logged otherwise.
     bool Check();
 
@@ -104,6 +114,7 @@ public:
 
 private:
     std::string file;
+    std::atomic<int> lockWaitMs;
     std::mutex mutex; // guards idle
     std::mutex writeMutex;
     std::vector<std::unique_ptr<Connection>> idle;

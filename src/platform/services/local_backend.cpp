@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <random>
 #include <variant>
 
 #include "foundation/log_stream.h"
+#include "platform/durable_file.h"
 #include "platform/services/local_social.h"
 #include "platform/services/packaged_title.h"
 #include "platform/services/service_files.h"
@@ -20,6 +22,9 @@ using nlohmann::json;
 // Each operation either yields its answer or the error it answers with.
 template <class T> using Outcome = std::variant<T, BackendError>;
 using Done = StoreDone;
+
+// How long the writes still waiting for a locked store may wait for it when the backend closes.
+constexpr int ExitLockWaitMs = 2000;
 
 void Log(LogLevel level, const std::string& text) {
     LogStream::Get().Write(level, text);
@@ -114,7 +119,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 } // namespace
 
 struct LocalBackend::State {
-    explicit State(LocalBackendOptions o) : options(std::move(o)), store(options.StoreFile), answers(options.Clock) {
+    explicit State(LocalBackendOptions o) : options(std::move(o)), store(options.StoreFile, 0), answers(options.Clock) {
         if (!options.WallClock)
             options.WallClock = WallClockSeconds;
         random.seed(options.Seed ? options.Seed
@@ -124,9 +129,11 @@ struct LocalBackend::State {
             titleData = LoadPackagedTitleData(options.TitleDataFile);
         if (!options.NewsFile.empty())
             news = LoadPackagedTitleNews(options.NewsFile);
+        RemoveOlderTemporaryFiles();
         if (!options.ImportFile.empty())
             ImportOlderStore();
     }
+    ~State() { FinishWaitingWrites(); }
 
     LocalBackendOptions options;
     BackendStore store;
@@ -194,6 +201,13 @@ struct LocalBackend::State {
                                 options.ImportFile + " into " + options.StoreFile);
     }
 
+    // Earlier builds wrote the JSON store through `local_backend.json.tmp<pid>` files next to it; one left by a
+    // process that was killed is removed. Nothing of this build writes such names.
+    void RemoveOlderTemporaryFiles() {
+        std::filesystem::path folder = std::filesystem::path(options.StoreFile).parent_path();
+        RemoveLeftoversOfDeadProcesses(folder.empty() ? "." : folder.string(), "local_backend.json.tmp");
+    }
+
     StoreCaller Self() const { return StoreCaller{playFabId, ""}; }
 
     Outcome<LoginResult> Login(const std::string& loginKey, bool createAccount, const std::string& deviceName,
@@ -217,49 +231,134 @@ struct LocalBackend::State {
         return result;
     }
 
-    // Runs one call: a FAIL fault answers with its error and does nothing; otherwise the work is done now and
-    // its answer delivered from a later Pump, late, stalled, mismatched or spoiled as the fault says.
+    // A call waiting for its turn at the store. Calls run in the order they were made; one that meets another
+    // program's lock on the store is tried again on later frames, and the calls after it wait behind it, so the
+    // main thread never waits on the lock and answers keep their order.
+    struct Waiting {
+        std::string Name;
+        double Since = 0;        // on options.Clock
+        bool KeptAtExit = false; // a write worth a last try when the backend goes
+        bool Reported = false;   // the wait is in the log
+        // Does the call's work and queues its answer; false when the store was locked and nothing was done.
+        std::function<bool()> Attempt;
+        // Answers the call with this error instead.
+        std::function<void(BackendError)> Fail;
+    };
+    std::deque<Waiting> waiting;
+    bool running = false;
+
+    // Queues one call: a FAIL fault answers with its error and does nothing; otherwise the work is done when the
+    // call's turn comes (at once when nothing waits) and its answer delivered from a later Pump, late, stalled,
+    // mismatched or spoiled as the fault says.
     template <class T>
-    void Call(const std::string& call, const json& customData, const std::function<Outcome<T>()>& work,
-              std::function<void(const T&)> onSuccess, OnError onError) {
+    void Call(const std::string& call, const json& customData, std::function<Outcome<T>()> work,
+              std::function<void(const T&)> onSuccess, OnError onError, bool keptAtExit = false) {
         double startUtc = options.WallClock();
-        auto started = std::chrono::steady_clock::now();
         std::optional<ServiceFault> fault = faults.Take(call);
         Log(LogLevel::Info,
             "Local backend: " + call + (fault ? std::string(" (fault ") + FaultModeName(fault->Mode) + ")" : ""));
-        Outcome<T> outcome = fault && fault->Mode == FaultMode::FAIL
-                                 ? Outcome<T>(BackendError{fault->HttpCode, fault->Error, fault->ErrorMessage, json()})
-                                 : work();
-        double workerMs = MillisecondsSince(started);
-        if (fault && fault->Mode == FaultMode::STALL)
-            return;
-        json answeredCustomData = fault && fault->Mode == FaultMode::OTHER_CUSTOM_DATA ? fault->CustomData : customData;
-        if (auto* result = std::get_if<T>(&outcome)) {
-            SetCustomData(*result, answeredCustomData);
-            if (fault && fault->Mode == FaultMode::GARBAGE)
-                Spoil(*result, *fault);
-        } else {
-            std::get<BackendError>(outcome).CustomData = answeredCustomData;
-        }
-        AnswerDelay delay = fault && fault->Mode == FaultMode::LATE ? fault->LateDelay : options.Delay;
-        answers.Post(
-            [this, call, startUtc, workerMs, outcome = std::move(outcome), onSuccess = std::move(onSuccess),
-             onError = std::move(onError)] {
-                auto deliverStart = std::chrono::steady_clock::now();
-                if (auto* result = std::get_if<T>(&outcome)) {
-                    if constexpr (std::is_same_v<T, LoginResult>) {
-                        playFabId = result->PlayFabId;
-                        sessionTicket = result->SessionTicket;
+        auto failed = std::make_shared<OnError>(std::move(onError));
+        Waiting entry;
+        entry.Name = call;
+        entry.Since = answers.Now();
+        entry.KeptAtExit = keptAtExit;
+        entry.Attempt = [this, call, customData, startUtc, fault, work = std::move(work),
+                         onSuccess = std::move(onSuccess), failed]() -> bool {
+            auto started = std::chrono::steady_clock::now();
+            Outcome<T> outcome =
+                fault && fault->Mode == FaultMode::FAIL
+                    ? Outcome<T>(BackendError{fault->HttpCode, fault->Error, fault->ErrorMessage, json()})
+                    : work();
+            if (auto* error = std::get_if<BackendError>(&outcome); error && BackendStore::IsLocked(*error))
+                return false;
+            double workerMs = MillisecondsSince(started);
+            if (fault && fault->Mode == FaultMode::STALL)
+                return true;
+            json answeredCustomData =
+                fault && fault->Mode == FaultMode::OTHER_CUSTOM_DATA ? fault->CustomData : customData;
+            if (auto* result = std::get_if<T>(&outcome)) {
+                SetCustomData(*result, answeredCustomData);
+                if (fault && fault->Mode == FaultMode::GARBAGE)
+                    Spoil(*result, *fault);
+            } else {
+                std::get<BackendError>(outcome).CustomData = answeredCustomData;
+            }
+            AnswerDelay delay = fault && fault->Mode == FaultMode::LATE ? fault->LateDelay : options.Delay;
+            answers.Post(
+                [this, call, startUtc, workerMs, outcome = std::move(outcome), onSuccess, failed] {
+                    auto deliverStart = std::chrono::steady_clock::now();
+                    if (auto* result = std::get_if<T>(&outcome)) {
+                        if constexpr (std::is_same_v<T, LoginResult>) {
+                            playFabId = result->PlayFabId;
+                            sessionTicket = result->SessionTicket;
+                        }
+                        if (onSuccess)
+                            onSuccess(*result);
+                    } else if (*failed) {
+                        (*failed)(std::get<BackendError>(outcome));
                     }
-                    if (onSuccess)
-                        onSuccess(*result);
-                } else if (onError) {
-                    onError(std::get<BackendError>(outcome));
+                    if (timing)
+                        timing("/Client/" + call, startUtc, workerMs, MillisecondsSince(deliverStart));
+                },
+                delay);
+            return true;
+        };
+        entry.Fail = [this, customData, failed](BackendError error) {
+            error.CustomData = customData;
+            answers.Post([failed, error] {
+                if (*failed)
+                    (*failed)(error);
+            });
+        };
+        waiting.push_back(std::move(entry));
+        RunWaiting();
+    }
+
+    // Runs the waiting calls in order until one meets the lock; that one gives up once it has waited the bound.
+    void RunWaiting() {
+        if (running) // a server script that calls the backend: its call runs after the current one
+            return;
+        running = true;
+        while (!waiting.empty()) {
+            Waiting& head = waiting.front();
+            if (!head.Attempt()) {
+                const double waited = answers.Now() - head.Since;
+                if (waited < options.LockWaitSeconds) {
+                    if (!head.Reported)
+                        Log(LogLevel::Warning, "Local backend: " + head.Name + " waits for the store " +
+                                                   options.StoreFile +
+                                                   ", locked by another program; tried again on later frames");
+                    head.Reported = true;
+                    break;
                 }
-                if (timing)
-                    timing("/Client/" + call, startUtc, workerMs, MillisecondsSince(deliverStart));
-            },
-            delay);
+                Log(LogLevel::Error, "Local backend: " + head.Name + " gave up after the store stayed locked for " +
+                                         std::to_string(int(waited)) + " seconds; nothing was done");
+                head.Fail(MakeError(503, "ServiceUnavailable", "The backend's store stayed locked by another program"));
+            } else if (head.Reported) {
+                Log(LogLevel::Info, "Local backend: " + head.Name + " reached the store after waiting " +
+                                        std::to_string(int(answers.Now() - head.Since)) + " seconds");
+            }
+            waiting.pop_front();
+        }
+        running = false;
+    }
+
+    // The backend goes (the game quits): the writes still waiting get one last try, waiting for the lock a little
+    // while; their answers are not delivered any more. The other calls are dropped.
+    void FinishWaitingWrites() {
+        size_t dropped = 0;
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ExitLockWaitMs);
+        running = true;
+        for (Waiting& call : waiting) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            store.SetLockWait(int(std::max<std::int64_t>(1, left.count())));
+            if (!call.KeptAtExit || left.count() <= 0 || !call.Attempt())
+                ++dropped;
+        }
+        waiting.clear();
+        if (dropped > 0)
+            Log(LogLevel::Warning, "Local backend: " + std::to_string(dropped) +
+                                       " calls waiting for the locked store were dropped as the backend closed");
     }
 
     bool NeedsLogin(const std::string& call) const {
@@ -272,21 +371,22 @@ struct LocalBackend::State {
     // A call that changes the logged-in player's record and answers with nothing but success; `refusal`, when
     // set, is its answer instead and nothing changes.
     bool WritePlayer(const std::string& call, std::optional<BackendError> refusal,
-                     const std::function<Outcome<Done>(double now)>& change, OnDone onSuccess, OnError onError) {
+                     std::function<Outcome<Done>(const StoreCaller& self, double now)> change, OnDone onSuccess,
+                     OnError onError) {
         if (!NeedsLogin(call))
             return false;
         Call<Done>(
             call, json(),
-            [&]() -> Outcome<Done> {
+            [this, refusal, self = Self(), change = std::move(change)]() -> Outcome<Done> {
                 if (refusal)
                     return *refusal;
-                return change(options.WallClock());
+                return change(self, options.WallClock());
             },
             [onSuccess = std::move(onSuccess)](const Done&) {
                 if (onSuccess)
                     onSuccess();
             },
-            std::move(onError));
+            std::move(onError), true);
         return true;
     }
 
@@ -298,8 +398,9 @@ struct LocalBackend::State {
             refusal = MakeError(400, "InvalidParams", "The device token is empty");
         return WritePlayer(
             call, refusal,
-            [&](double now) -> Outcome<Done> {
-                Outcome<Done> done = store.RegisterPush(Self(), platform, deviceToken, now);
+            [this, platform, deviceToken, sendConfirmation, confirmationMessage](const StoreCaller& self,
+                                                                                 double now) -> Outcome<Done> {
+                Outcome<Done> done = store.RegisterPush(self, platform, deviceToken, now);
                 if (std::holds_alternative<Done>(done) && sendConfirmation)
                     Log(LogLevel::Info, "Local backend push to " + platform + " device: " + confirmationMessage);
                 return done;
@@ -336,7 +437,7 @@ void LocalBackend::LoginWithGoogleAccount(const std::string& serverAuthCode, boo
                                           OnResult<LoginResult> onSuccess, OnError onError) {
     state->Call<LoginResult>(
         "LoginWithGoogleAccount", customData,
-        [&]() -> Outcome<LoginResult> {
+        [state = state.get(), serverAuthCode, createAccount, info]() -> Outcome<LoginResult> {
             std::optional<std::string> user = LocalServerAuthCodeUser(serverAuthCode);
             if (!user)
                 return MakeError(400, "InvalidGoogleToken", "The server auth code is not one the game service issued");
@@ -351,7 +452,7 @@ void LocalBackend::LoginWithAndroidDeviceID(const std::string& deviceId, const s
                                             OnError onError) {
     state->Call<LoginResult>(
         "LoginWithAndroidDeviceID", customData,
-        [&]() -> Outcome<LoginResult> {
+        [state = state.get(), deviceId, deviceName, createAccount, info]() -> Outcome<LoginResult> {
             if (deviceId.empty())
                 return MakeError(400, "InvalidParams", "The device id is empty");
             return state->Login("device:" + deviceId, createAccount, deviceName, info);
@@ -366,9 +467,9 @@ bool LocalBackend::GetUserData(const std::string& playFabId, const std::vector<s
     using Data = std::map<std::string, UserDataRecord>;
     state->Call<Data>(
         "GetUserData", json(),
-        [&]() -> Outcome<Data> {
-            StoreResult<PlayerDataRecords> stored =
-                state->store.UserData(StoreCaller{playFabId.empty() ? state->playFabId : playFabId, ""}, keys);
+        [state = state.get(), caller = StoreCaller{playFabId.empty() ? state->playFabId : playFabId, ""},
+         keys]() -> Outcome<Data> {
+            StoreResult<PlayerDataRecords> stored = state->store.UserData(caller, keys);
             if (auto* error = std::get_if<BackendError>(&stored))
                 return *error;
             return std::get<PlayerDataRecords>(stored).Data;
@@ -380,8 +481,8 @@ bool LocalBackend::GetUserData(const std::string& playFabId, const std::vector<s
 bool LocalBackend::UpdateUserData(const std::map<std::string, std::string>& data, OnDone onSuccess, OnError onError) {
     return state->WritePlayer(
         "UpdateUserData", std::nullopt,
-        [&](double now) -> Outcome<Done> {
-            StoreResult<std::int64_t> version = state->store.UpdateUserData(state->Self(), data, {}, now);
+        [state = state.get(), data](const StoreCaller& self, double now) -> Outcome<Done> {
+            StoreResult<std::int64_t> version = state->store.UpdateUserData(self, data, {}, now);
             if (auto* error = std::get_if<BackendError>(&version))
                 return *error;
             return Done{};
@@ -395,8 +496,8 @@ bool LocalBackend::GetTitleData(const std::vector<std::string>& keys,
         return false;
     using Data = std::map<std::string, std::string>;
     state->Call<Data>(
-        "GetTitleData", json(), [&]() -> Outcome<Data> { return Pick(state->titleData, keys); }, std::move(onSuccess),
-        std::move(onError));
+        "GetTitleData", json(), [state = state.get(), keys]() -> Outcome<Data> { return Pick(state->titleData, keys); },
+        std::move(onSuccess), std::move(onError));
     return true;
 }
 
@@ -406,7 +507,7 @@ bool LocalBackend::GetTitleNews(int count, OnResult<std::vector<TitleNewsItem>> 
     using News = std::vector<TitleNewsItem>;
     state->Call<News>(
         "GetTitleNews", json(),
-        [&]() -> Outcome<News> {
+        [state = state.get(), count]() -> Outcome<News> {
             size_t wanted = count > 0 ? static_cast<size_t>(count) : 10;
             return News(state->news.begin(), state->news.begin() + std::min(wanted, state->news.size()));
         },
@@ -420,12 +521,12 @@ bool LocalBackend::ExecuteCloudScript(const CloudScriptRequest& request, OnResul
         return false;
     state->Call<CloudScriptResult>(
         "ExecuteCloudScript", json(),
-        [&]() -> Outcome<CloudScriptResult> {
+        [state = state.get(), player = state->playFabId, request]() -> Outcome<CloudScriptResult> {
             auto script = state->scripts.find(request.FunctionName);
             if (script == state->scripts.end())
                 return MakeError(400, "CloudScriptNotFound", "No server script \"" + request.FunctionName + "\"");
             try {
-                return script->second(CloudScriptCall{state->playFabId, request, state->titleData});
+                return script->second(CloudScriptCall{player, request, state->titleData});
             } catch (const std::exception& e) {
                 return CloudScriptResult{json(), {{"Error", std::string("Script failed: ") + e.what()}}};
             }
@@ -438,8 +539,10 @@ bool LocalBackend::UpdatePlayerStatistics(const std::vector<StatisticUpdate>& st
                                           OnError onError) {
     return state->WritePlayer(
         "UpdatePlayerStatistics", std::nullopt,
-        [&](double) { return state->store.UpdateStatistics(state->Self(), statistics); }, std::move(onSuccess),
-        std::move(onError));
+        [state = state.get(), statistics](const StoreCaller& self, double) {
+            return state->store.UpdateStatistics(self, statistics);
+        },
+        std::move(onSuccess), std::move(onError));
 }
 
 bool LocalBackend::AndroidDevicePushNotificationRegistration(const std::string& deviceToken, bool sendConfirmation,
@@ -462,6 +565,7 @@ void LocalBackend::RegisterCloudScript(const std::string& name, CloudScriptHandl
 }
 
 void LocalBackend::Pump() {
+    state->RunWaiting();
     state->answers.Pump();
 }
 void LocalBackend::SetTimingListener(TimingListener listener) {
@@ -478,6 +582,9 @@ void LocalBackend::SetDelay(AnswerDelay delay) {
 }
 size_t LocalBackend::PendingAnswers() const {
     return state->answers.Pending();
+}
+size_t LocalBackend::CallsWaitingForStore() const {
+    return state->waiting.size();
 }
 
 std::map<std::string, UserDataRecord> LocalBackend::StoredUserData(const std::string& playFabId) const {

@@ -1,7 +1,9 @@
 #pragma once
 // The embedded default backend: accounts, per-player data, statistics and push registrations kept in the
 // backend store (several instances, like two devices, may share its file), title data and news from packaged data,
-// and server scripts registered in the process. Every answer is delivered later from Pump().
+// and server scripts registered in the process. Every answer is delivered later from Pump(). A call never waits
+// for the store's file lock: while another program holds it, the call and the calls after it are tried again on
+// later frames, in order.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,6 +27,8 @@ struct LocalBackendOptions {
     ServiceClock Clock;        // measures Delay; steady time when empty
     ServiceClock WallClock;    // stamps LastUpdated and new accounts; the game's wall clock when empty
     std::uint64_t Seed = 0;    // player ids and session tickets; 0: from the device's random source
+    // A call still finding the store locked after this long on Clock gives up with "ServiceUnavailable".
+    double LockWaitSeconds = 30;
 };
 
 class LocalBackend : public IBackend {
@@ -73,6 +77,8 @@ public:
     void SetDelay(AnswerDelay delay);
     // Answers queued and not yet delivered (stalled ones are not queued).
     size_t PendingAnswers() const;
+    // Calls not yet done because the store is locked by another program (and the calls queued behind them).
+    size_t CallsWaitingForStore() const;
 
     // The logged-in player of this instance; empty before a login answer arrived.
     std::string LoggedInPlayFabId() const;
