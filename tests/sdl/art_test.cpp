@@ -98,7 +98,8 @@ TEST(Art, EveryPictureIsSmallAndRasterisedOncePerSize) {
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     ASSERT_TRUE(renderer) << SDL_GetError();
     {
-        ArtLibrary art(renderer, ArtDir);
+        DrawList list;
+        ArtLibrary art(renderer, list, ArtDir);
         std::vector<std::string> names = art.Names();
         EXPECT_GE(names.size(), 20u);
         int drawn = 0;
@@ -107,8 +108,10 @@ TEST(Art, EveryPictureIsSmallAndRasterisedOncePerSize) {
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
             SDL_RenderClear(renderer);
             IconFrame frame{{64, 64}, {60, 0}, {0, -60}};
+            list.Reset();
             ASSERT_TRUE(art.Draw(name, frame, Color::White())) << name;
             art.Draw(name, frame, Color::White());
+            list.PlayOnto(renderer);
             ++drawn;
             EXPECT_EQ(art.RasterCount(), drawn) << name << " is rasterised once at one size";
             SDL_LockSurface(surface);
@@ -122,7 +125,7 @@ TEST(Art, EveryPictureIsSmallAndRasterisedOncePerSize) {
         for (const char* name : {"", "Missing", "../art/Gem", "art/Gem", "Gem.svg"})
             EXPECT_FALSE(art.Has(name)) << name;
         EXPECT_TRUE(art.Has("Gem"));
-        EXPECT_FALSE(ArtLibrary(renderer, "").Has("Gem")) << "no folder, no art";
+        EXPECT_FALSE(ArtLibrary(renderer, list, "").Has("Gem")) << "no folder, no art";
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);

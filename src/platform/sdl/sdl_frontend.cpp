@@ -22,13 +22,13 @@ namespace quorrel {
 namespace {
 
 // The local test ad over the whole game: dimmed game, a card with the placement and countdown, and the buttons.
-void DrawTestAd(SDL_Renderer* renderer, TextRenderer& text) {
+void DrawTestAd(DrawList& list, TextRenderer& text) {
     TestAdOverlay::View view = TestAdOverlay::Current();
     if (!view.Shown)
         return;
     const int w = SdlFrontend::LogicalWidth, h = SdlFrontend::LogicalHeight;
     TestAdOverlay::Layout layout = TestAdOverlay::LayoutFor(w, h);
-    Painter paint(renderer);
+    Painter paint(list);
     paint.FillRect(0, 0, float(w), float(h), {0.02f, 0.02f, 0.05f, 0.88f});
     const ScreenRect& card = layout.Card;
     paint.FillRoundedRect(card.X, card.Y, card.Width, card.Height, 28, {0.16f, 0.12f, 0.3f, 1});
@@ -53,6 +53,24 @@ void DrawTestAd(SDL_Renderer* renderer, TextRenderer& text) {
     paint.Line(c + Vector2{-d, d}, c + Vector2{d, -d}, 6, Color::White());
 }
 
+// Window events after which the window's picture may be lost or look different: the next frame is drawn and
+// shown whatever it holds.
+bool AsksForThePicture(Uint8 event) {
+    switch (event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Presses go to the test ad first; the game hears only what the overlay leaves.
 void FeedPointer(Vector2 logical, bool down) {
     if (!TestAdOverlay::FeedPointer(logical, down))
@@ -66,6 +84,14 @@ struct SdlFrontend::Impl {
     SDL_Renderer* Renderer = nullptr;
     // Every frame is drawn here at the logical size, then scaled into the window.
     SDL_Texture* Target = nullptr;
+    // This frame's drawing, and the drawing whose picture Target holds.
+    DrawList Drawing;
+    DrawList Shown;
+    // Target must be drawn whatever the lists say (nothing drawn yet, or the window asked for its picture).
+    bool PictureStale = true;
+    // Target holds a picture the window has not shown yet.
+    bool PresentDue = true;
+    FrameCounts Counts;
     std::unique_ptr<TextRenderer> Text;
     std::unique_ptr<SceneRenderer> Scene;
     std::unique_ptr<SdlAudioDevice> Sound;
@@ -169,12 +195,12 @@ bool SdlFrontend::Open(const FrontendOptions& options, std::string& error) {
         return false;
     }
     SDL_SetTextureScaleMode(s.Target, SDL_ScaleModeLinear);
-    s.Text = std::make_unique<TextRenderer>(s.Renderer, options.FontDir);
+    s.Text = std::make_unique<TextRenderer>(s.Renderer, s.Drawing, options.FontDir);
     if (!s.Text->Open(error)) {
         s.Close();
         return false;
     }
-    s.Scene = std::make_unique<SceneRenderer>(s.Renderer, *s.Text, options.ArtDir);
+    s.Scene = std::make_unique<SceneRenderer>(s.Renderer, s.Drawing, *s.Text, options.ArtDir);
     Screen::SetSize(LogicalWidth, LogicalHeight);
     if (options.Sound) {
         std::string why;
@@ -213,10 +239,28 @@ void SdlFrontend::DrawScene() {
     Impl& s = *impl;
     if (!s.Renderer)
         return;
-    SDL_SetRenderTarget(s.Renderer, s.Target);
+    s.Drawing.Reset();
     s.Scene->Draw();
-    DrawTestAd(s.Renderer, *s.Text);
-    SDL_SetRenderTarget(s.Renderer, nullptr);
+    DrawTestAd(s.Drawing, *s.Text);
+    // The same calls as the picture Target holds would draw that picture again: most of a still frame's cost
+    // is the software renderer's, and it is left out.
+    if (!s.PictureStale && s.Drawing.SameAs(s.Shown)) {
+        ++s.Counts.Skipped;
+    } else {
+        SDL_SetRenderTarget(s.Renderer, s.Target);
+        s.Drawing.PlayOnto(s.Renderer);
+        SDL_SetRenderTarget(s.Renderer, nullptr);
+        std::swap(s.Drawing, s.Shown);
+        s.PictureStale = false;
+        s.PresentDue = true;
+        ++s.Counts.Drawn;
+    }
+    // Words no longer drawn are released only now that the list naming them has been played.
+    s.Text->EndFrame();
+}
+
+SdlFrontend::FrameCounts SdlFrontend::Counts() const {
+    return impl->Counts;
 }
 
 bool SdlFrontend::PumpEvents() {
@@ -239,6 +283,10 @@ bool SdlFrontend::PumpEvents() {
             FeedPointer(s.ToLogical(e.motion.x, e.motion.y), s.PointerDown);
             break;
         case SDL_WINDOWEVENT:
+            if (AsksForThePicture(e.window.event)) {
+                s.PictureStale = true;
+                s.PresentDue = true;
+            }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !s.PauseSent) {
                 s.PauseSent = true;
                 if (Engine* engine = Engine::TryCurrent())
@@ -258,8 +306,11 @@ bool SdlFrontend::PumpEvents() {
 
 void SdlFrontend::Present() {
     Impl& s = *impl;
-    if (!s.Renderer)
+    // The window keeps what it was last shown; it is shown again only when that has changed or was lost.
+    if (!s.Renderer || !s.PresentDue)
         return;
+    s.PresentDue = false;
+    ++s.Counts.Presented;
     SDL_SetRenderDrawColor(s.Renderer, 8, 9, 12, 255);
     SDL_RenderClear(s.Renderer);
     SDL_FRect v = s.Viewport();

@@ -77,8 +77,7 @@ void Painter::Triangles(const std::vector<SDL_Vertex>& vertices) {
         return;
     // Opaque shapes are copied rather than blended, which the software renderer does several times faster.
     bool opaque = std::all_of(kept.begin(), kept.end(), [](const SDL_Vertex& v) { return v.color.a == 255; });
-    SDL_SetRenderDrawBlendMode(r, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(r, nullptr, kept.data(), int(kept.size()), nullptr, 0);
+    list.Triangles(opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, kept.data(), kept.size());
 }
 
 void Painter::FillPolygon(const std::vector<Vector2>& points, Color colour) {
@@ -152,11 +151,9 @@ void Painter::FillQuad(Vector2 a, Vector2 b, Vector2 c, Vector2 d, Color colour)
         float x0 = std::min({a.x, b.x, c.x, d.x}), x1 = std::max({a.x, b.x, c.x, d.x});
         float y0 = std::min({a.y, b.y, c.y, d.y}), y1 = std::max({a.y, b.y, c.y, d.y});
         SDL_Color k = ToSdl(colour);
-        SDL_SetRenderDrawBlendMode(r, k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(r, k.r, k.g, k.b, k.a);
         SDL_FRect rect{std::round(x0), std::round(y0), std::round(x1) - std::round(x0),
                        std::round(y1) - std::round(y0)};
-        SDL_RenderFillRectF(r, &rect);
+        list.FillRect(k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, k, rect);
         return;
     }
     SDL_Color k = ToSdl(colour);

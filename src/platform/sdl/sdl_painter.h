@@ -1,11 +1,13 @@
 #pragma once
 // Filled shapes for SDL's renderer: convex and star-shaped polygons, circles, rings, thick lines and rounded
-// rectangles, all made of triangles through SDL_RenderGeometry so the software renderer blends them smoothly.
+// rectangles, all made of triangles for SDL_RenderGeometry so the software renderer blends them smoothly. They go
+// into the frame's draw list, which is played onto the picture when the frame is done.
 #include <SDL.h>
 
 #include <vector>
 
 #include "foundation/vector_types.h"
+#include "platform/sdl/draw_list.h"
 
 namespace quorrel {
 
@@ -29,8 +31,8 @@ struct IconFrame {
 
 class Painter {
 public:
-    explicit Painter(SDL_Renderer* renderer) : r(renderer) {}
-    SDL_Renderer* Renderer() const { return r; }
+    explicit Painter(DrawList& list) : list(list) {}
+    DrawList& List() const { return list; }
 
     // A fan from the first point's centroid: right for convex polygons and for shapes star-shaped about it.
     void FillPolygon(const std::vector<Vector2>& points, Color colour);
@@ -58,7 +60,7 @@ public:
 
 private:
     void Triangles(const std::vector<SDL_Vertex>& vertices);
-    SDL_Renderer* r;
+    DrawList& list;
     std::vector<SDL_Vertex> scratch;
     std::vector<SDL_Vertex> kept;
     std::vector<Vector2> outline;

@@ -108,8 +108,8 @@ std::vector<Vector2> ConvexHull(std::vector<Vector2> points) {
 
 } // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextRenderer& t, const std::string& artFolder)
-    : painter(renderer), text(t), art(renderer, artFolder), icons(painter, t, &art) {
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, DrawList& list, TextRenderer& t, const std::string& artFolder)
+    : painter(list), text(t), art(renderer, list, artFolder), icons(painter, t, &art) {
     text.SetSpriteDrawer([this](const TextRun& run, const IconFrame& frame, Color tint) {
         icons.Draw(run.SpriteIndex >= 0 ? IconPainter::IndexName(run.SpriteIndex) : run.SpriteName, frame, tint);
     });
@@ -122,15 +122,12 @@ Vector2 SceneRenderer::Project(Vector3 world) const {
 }
 
 void SceneRenderer::Draw() {
-    SDL_Renderer* r = painter.Renderer();
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_Color b = ToSdl(Backdrop);
-    SDL_SetRenderDrawColor(r, b.r, b.g, b.b, 255);
-    SDL_RenderClear(r);
+    SDL_Color backdrop = ToSdl(Backdrop);
+    backdrop.a = 255;
+    painter.List().Clear(backdrop);
     if (const Camera* main = Camera::Main())
         DrawWorld(*main);
     DrawCanvases();
-    text.EndFrame();
 }
 
 void SceneRenderer::DrawWorld(const Camera& cam) {

@@ -27,7 +27,8 @@ public:
     static constexpr float HeightLean = 0.45f;
 
     // Pictures come from the SVG files of artFolder; an empty folder leaves every sprite to its built-in drawing.
-    SceneRenderer(SDL_Renderer* renderer, TextRenderer& text, const std::string& artFolder = {});
+    // The frame's drawing goes into `list`.
+    SceneRenderer(SDL_Renderer* renderer, DrawList& list, TextRenderer& text, const std::string& artFolder = {});
     void Draw();
     ArtLibrary& Art() { return art; }
 

@@ -53,7 +53,8 @@ struct TextRenderer::Piece {
     int Characters = 0;
 };
 
-TextRenderer::TextRenderer(SDL_Renderer* r, std::string dir) : renderer(r), fontDir(std::move(dir)) {}
+TextRenderer::TextRenderer(SDL_Renderer* r, DrawList& l, std::string dir)
+    : renderer(r), list(l), fontDir(std::move(dir)) {}
 
 TextRenderer::~TextRenderer() {
     for (auto& [key, word] : words)
@@ -110,6 +111,7 @@ TextRenderer::Cached* TextRenderer::Word(const std::string& text, int pixels, bo
         return nullptr;
     Cached word;
     word.Texture = SDL_CreateTextureFromSurface(renderer, surface);
+    word.Serial = NextTextureSerial();
     word.Width = surface->w;
     word.Height = surface->h;
     word.LastUsed = frame;
@@ -122,10 +124,8 @@ TextRenderer::Cached* TextRenderer::Word(const std::string& text, int pixels, bo
 
 void TextRenderer::Blit(Cached& word, float x, float y, Color colour) {
     SDL_Color c = ToSdl(colour);
-    SDL_SetTextureColorMod(word.Texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(word.Texture, c.a);
     SDL_FRect dst{std::round(x), std::round(y), float(word.Width), float(word.Height)};
-    SDL_RenderCopyF(renderer, word.Texture, nullptr, &dst);
+    list.Copy({word.Texture, word.Serial}, c, dst);
 }
 
 float TextRenderer::MeasureWidth(const std::string& text, float size, bool bold) {

@@ -35,7 +35,8 @@ public:
     // Draws an inline sprite into the frame, tinted.
     using SpriteDrawer = std::function<void(const TextRun& run, const IconFrame& frame, Color tint)>;
 
-    TextRenderer(SDL_Renderer* renderer, std::string fontDir);
+    // Words are made as textures of `renderer` and drawn into `list`.
+    TextRenderer(SDL_Renderer* renderer, DrawList& list, std::string fontDir);
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
@@ -57,6 +58,7 @@ private:
     struct Piece;
     struct Cached {
         SDL_Texture* Texture = nullptr;
+        uint64_t Serial = 0;
         int Width = 0, Height = 0;
         int64_t LastUsed = 0;
     };
@@ -65,6 +67,7 @@ private:
     void Blit(Cached& word, float x, float y, Color colour);
 
     SDL_Renderer* renderer;
+    DrawList& list;
     std::string fontDir;
     std::map<std::pair<int, bool>, TTF_Font*> fonts;
     std::map<std::tuple<std::string, int, bool>, Cached> words;

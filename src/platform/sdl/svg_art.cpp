@@ -27,12 +27,12 @@ std::string ReadText(const std::filesystem::path& path) {
 
 } // namespace
 
-ArtLibrary::ArtLibrary(SDL_Renderer* r, std::string dir) : renderer(r), folder(std::move(dir)) {}
+ArtLibrary::ArtLibrary(SDL_Renderer* r, DrawList& l, std::string dir) : renderer(r), list(l), folder(std::move(dir)) {}
 
 ArtLibrary::~ArtLibrary() {
     for (auto& [key, texture] : textures)
-        if (texture)
-            SDL_DestroyTexture(texture);
+        if (texture.Texture)
+            SDL_DestroyTexture(texture.Texture);
 }
 
 int ArtLibrary::RasterSizeFor(float pixels) {
@@ -88,7 +88,7 @@ std::vector<std::string> ArtLibrary::Names() const {
     return names;
 }
 
-SDL_Texture* ArtLibrary::Texture(const std::string& name, int size) {
+ListedTexture ArtLibrary::Texture(const std::string& name, int size) {
     auto key = std::make_pair(name, size);
     if (auto found = textures.find(key); found != textures.end())
         return found->second;
@@ -106,12 +106,13 @@ SDL_Texture* ArtLibrary::Texture(const std::string& name, int size) {
         LogStream::Get().Write(LogLevel::Warning, "Art " + name + ".svg could not be drawn: " + SDL_GetError());
         // Left to the built-in drawing from now on.
         sources[name].clear();
-        return nullptr;
+        return {};
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    textures.emplace(key, texture);
-    return texture;
+    ListedTexture listed{texture, NextTextureSerial()};
+    textures.emplace(key, listed);
+    return listed;
 }
 
 bool ArtLibrary::Draw(const std::string& name, const IconFrame& frame, Color tint) {
@@ -120,12 +121,10 @@ bool ArtLibrary::Draw(const std::string& name, const IconFrame& frame, Color tin
     const float w = 2 * frame.HalfWidth(), h = 2 * frame.HalfHeight();
     if (w < 0.5f || h < 0.5f)
         return true;
-    SDL_Texture* texture = Texture(name, RasterSizeFor(std::max(w, h)));
-    if (!texture)
+    ListedTexture texture = Texture(name, RasterSizeFor(std::max(w, h)));
+    if (!texture.Texture)
         return false;
     SDL_Color c = ToSdl(tint);
-    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(texture, c.a);
     SDL_FRect rect{frame.Centre.x - w / 2, frame.Centre.y - h / 2, w, h};
     // Screen y runs down, so an unmirrored frame has its up axis turned a quarter clockwise from its right axis.
     const bool mirrored = frame.Right.x * frame.Up.y - frame.Right.y * frame.Up.x > 0;
@@ -133,10 +132,9 @@ bool ArtLibrary::Draw(const std::string& name, const IconFrame& frame, Color tin
     const float sign = mirrored ? -1.0f : 1.0f;
     const float angle = std::atan2(sign * frame.Right.y, sign * frame.Right.x) * Degrees;
     if (!mirrored && std::fabs(angle) < 0.05f)
-        SDL_RenderCopyF(renderer, texture, nullptr, &rect);
+        list.Copy(texture, c, rect);
     else
-        SDL_RenderCopyExF(renderer, texture, nullptr, &rect, angle, nullptr,
-                          mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        list.CopyTurned(texture, c, rect, angle, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sdl/draw_list.h"
 #include "platform/sdl/sdl_painter.h"
 
 namespace quorrel {
@@ -19,8 +20,9 @@ public:
     static constexpr int SmallestRaster = 32;
     static constexpr int LargestRaster = 512;
 
-    // An empty folder means no art: every lookup misses.
-    ArtLibrary(SDL_Renderer* renderer, std::string folder);
+    // An empty folder means no art: every lookup misses. Pictures are made as textures of `renderer` and drawn
+    // into `list`.
+    ArtLibrary(SDL_Renderer* renderer, DrawList& list, std::string folder);
     ~ArtLibrary();
     ArtLibrary(const ArtLibrary&) = delete;
     ArtLibrary& operator=(const ArtLibrary&) = delete;
@@ -41,13 +43,14 @@ public:
     static bool SetWindowIcon(SDL_Window* window, const std::string& folder);
 
 private:
-    SDL_Texture* Texture(const std::string& name, int size);
+    ListedTexture Texture(const std::string& name, int size);
 
     SDL_Renderer* renderer;
+    DrawList& list;
     std::string folder;
     // The file's text by name; an empty text marks a name without a usable picture.
     std::map<std::string, std::string, std::less<>> sources;
-    std::map<std::pair<std::string, int>, SDL_Texture*> textures;
+    std::map<std::pair<std::string, int>, ListedTexture> textures;
 };
 
 } // namespace quorrel
