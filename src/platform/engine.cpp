@@ -7,6 +7,7 @@
 #include "platform/engine_state.h"
 #include "platform/frame_time.h"
 #include "platform/input.h"
+#include "platform/presentation.h"
 #include "platform/screen.h"
 
 namespace quorrel {
@@ -184,12 +185,15 @@ void Engine::Step(float unscaledDt) {
         if (c->started || !c->enabledNotified || c->destroying)
             continue;
         c->started = true;
+        s.NoteRunState(c);
         Guarded(c, "Start", [c] { c->Start(); });
     }
     s.PendingStart.clear();
 
+    if (s.RunBitsShown != Presentation::Shown())
+        s.RebuildRunBits();
     float dt = Time::DeltaTime();
-    for (size_t i = 0; i < s.Updaters.size(); ++i) {
+    for (size_t i = s.UpdateRun.Next(0); i < s.Updaters.size(); i = s.UpdateRun.Next(i + 1)) {
         Component* c = s.Updaters[i];
         if (c && c->started && c->enabledNotified && !c->destroying)
             Guarded(c, "Update", [c, dt] { c->Update(dt); });
@@ -198,9 +202,9 @@ void Engine::Step(float unscaledDt) {
     s.RunRoutines();
     s.RunHooks(FramePhase::PostUpdate);
 
-    for (size_t i = 0; i < s.LateUpdaters.size(); ++i) {
+    for (size_t i = s.LateRun.Next(0); i < s.LateUpdaters.size(); i = s.LateRun.Next(i + 1)) {
         Component* c = s.LateUpdaters[i];
-        if (c && c->started && c->enabledNotified && !c->destroying)
+        if (c && c->started && c->enabledNotified && !c->destroying && (!c->lateOnlyShows || Presentation::Shown()))
             Guarded(c, "LateUpdate", [c] { c->LateUpdate(); });
     }
     s.RunHooks(FramePhase::PostLateUpdate);
@@ -211,6 +215,25 @@ void Engine::Step(float unscaledDt) {
 }
 
 // ---- Component lifecycle ----
+
+void EngineState::NoteRunState(Component* c) {
+    const bool runs = c->started && c->enabledNotified;
+    if (!c->noUpdate)
+        UpdateRun.Set(c->updateSlot, runs);
+    if (!c->noLateUpdate)
+        LateRun.Set(c->lateSlot, runs && (!c->lateOnlyShows || RunBitsShown));
+}
+
+void EngineState::RebuildRunBits() {
+    RunBitsShown = Presentation::Shown();
+    UpdateRun.Resize(Updaters.size());
+    UpdateRun.Clear();
+    LateRun.Resize(LateUpdaters.size());
+    LateRun.Clear();
+    for (Component* c : Components)
+        if (c)
+            NoteRunState(c);
+}
 
 void EngineState::TryAwake(Component* c) {
     if (c->awoken) {
@@ -236,6 +259,7 @@ void EngineState::RefreshEnabled(Component* c) {
     if (should == c->enabledNotified)
         return;
     c->enabledNotified = should;
+    NoteRunState(c);
     if (should) {
         Guarded(c, "OnEnable", [c] { c->OnEnable(); });
         if (!c->started && !c->startQueued) {
@@ -317,6 +341,7 @@ void EngineState::Retire(const std::vector<Component*>& doomed) {
     for (Component* c : doomed)
         if (c->enabledNotified) {
             c->enabledNotified = false;
+            NoteRunState(c);
             Guarded(c, "OnDisable", [c] { c->OnDisable(); });
         }
     for (Component* c : doomed)
@@ -362,6 +387,7 @@ void EngineState::CompactComponentLists() {
     for (size_t i = 0; i < LateUpdaters.size(); ++i)
         LateUpdaters[i]->lateSlot = uint32_t(i);
     DeadSlots = 0;
+    RebuildRunBits();
 }
 
 void EngineState::DestroyNow(Node* node) {

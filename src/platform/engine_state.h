@@ -1,7 +1,10 @@
 #pragma once
 // The engine's own bookkeeping, shared by the engine's source files. Game code never includes this.
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -31,6 +34,36 @@ struct RoutineTask {
     bool StopRequested = false;
 };
 
+// A growable bit set over list positions.
+class RunBits {
+public:
+    void Resize(size_t count) { words.resize((count + 63) / 64); }
+    void Set(size_t i, bool on) {
+        if (on)
+            words[i / 64] |= uint64_t(1) << (i % 64);
+        else
+            words[i / 64] &= ~(uint64_t(1) << (i % 64));
+    }
+    void Clear() { std::fill(words.begin(), words.end(), 0); }
+    // The first set position at or after `from`, or SIZE_MAX. Reads the words afresh on every call, so bits
+    // set or cleared behind a running loop are seen as they are now.
+    size_t Next(size_t from) const {
+        size_t w = from / 64;
+        if (w >= words.size())
+            return SIZE_MAX;
+        uint64_t bits = words[w] & (~uint64_t(0) << (from % 64));
+        while (bits == 0) {
+            if (++w >= words.size())
+                return SIZE_MAX;
+            bits = words[w];
+        }
+        return w * 64 + size_t(std::countr_zero(bits));
+    }
+
+private:
+    std::vector<uint64_t> words;
+};
+
 struct FrameHook {
     int Id = 0;
     std::function<void()> Run;
@@ -43,6 +76,12 @@ struct EngineState {
     std::vector<Component*> Components; // creation order; null where one was deleted
     std::vector<Component*> Updaters;   // the ones whose class overrides Update, creation order
     std::vector<Component*> LateUpdaters;
+    // One bit per entry of Updaters / LateUpdaters, set while that component may run: it has started and is
+    // enabled in an active node (and, for a LateUpdate that only shows, someone watches). The frame loop visits
+    // only the set bits, in list order, and still checks each one it visits.
+    RunBits UpdateRun;
+    RunBits LateRun;
+    bool RunBitsShown = true; // Presentation::Shown() when the bits were last worked out
     size_t DeadSlots = 0;
     std::vector<Component*> PendingStart;
     std::vector<Component*> PendingAwake;
@@ -79,6 +118,9 @@ struct EngineState {
     bool ShuttingDown = false;
 
     // Component lifecycle.
+    // Brings c's bits in UpdateRun/LateRun in line with its state.
+    void NoteRunState(Component* c);
+    void RebuildRunBits();
     void TryAwake(Component* c);
     void RefreshEnabled(Component* c);
     void EndBuildScope();

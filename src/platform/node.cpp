@@ -67,10 +67,14 @@ Component::~Component() {
         s.Components[slot] = nullptr;
         ++s.DeadSlots;
     }
-    if (!noUpdate && updateSlot < s.Updaters.size() && s.Updaters[updateSlot] == this)
+    if (!noUpdate && updateSlot < s.Updaters.size() && s.Updaters[updateSlot] == this) {
         s.Updaters[updateSlot] = nullptr;
-    if (!noLateUpdate && lateSlot < s.LateUpdaters.size() && s.LateUpdaters[lateSlot] == this)
+        s.UpdateRun.Set(updateSlot, false);
+    }
+    if (!noLateUpdate && lateSlot < s.LateUpdaters.size() && s.LateUpdaters[lateSlot] == this) {
         s.LateUpdaters[lateSlot] = nullptr;
+        s.LateRun.Set(lateSlot, false);
+    }
     if (startQueued)
         std::erase(s.PendingStart, this);
     if (awakePending)
@@ -144,10 +148,12 @@ void Node::Attach(std::unique_ptr<Component> owned) {
     if (!c->noUpdate) {
         c->updateSlot = uint32_t(s.Updaters.size());
         s.Updaters.push_back(c);
+        s.UpdateRun.Resize(s.Updaters.size());
     }
     if (!c->noLateUpdate) {
         c->lateSlot = uint32_t(s.LateUpdaters.size());
         s.LateUpdaters.push_back(c);
+        s.LateRun.Resize(s.LateUpdaters.size());
     }
     s.TryAwake(c);
 }

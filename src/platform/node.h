@@ -65,6 +65,16 @@ private:
 // One address per concrete component class: a lookup of a final class compares this key instead of casting.
 template <class T> inline constexpr char ComponentTypeKey = 0;
 
+// A class whose LateUpdate only changes how things look (tints, placement of looks) says so with
+// `using LateUpdateOnlyShowsOf = ThatClass;`. The engine then leaves it out while nobody watches
+// (Presentation::Shown() false). A subclass keeps the mark only while it keeps that class's LateUpdate.
+template <class T> constexpr bool LateUpdateOnlyShows() {
+    if constexpr (requires { typename T::LateUpdateOnlyShowsOf; })
+        return std::is_same_v<decltype(&T::LateUpdate), void (T::LateUpdateOnlyShowsOf::*)()>;
+    else
+        return false;
+}
+
 class Component : public EngineObject {
 public:
     Component() = default;
@@ -107,8 +117,9 @@ private:
     bool enabledNotified = false; // OnEnable was the last of OnEnable/OnDisable to run
     bool destroying = false;
     bool startQueued = false;
-    bool noUpdate = false;     // the class does not override Update
-    bool noLateUpdate = false; // nor LateUpdate
+    bool noUpdate = false;      // the class does not override Update
+    bool noLateUpdate = false;  // nor LateUpdate
+    bool lateOnlyShows = false; // its LateUpdate only changes how things look
     int routineCount = 0;
     uint32_t slot = 0;             // index in the engine's creation-ordered list
     uint32_t updateSlot = 0;       // index in its list of components with Update, when the class has one
@@ -219,6 +230,7 @@ public:
         T* raw = owned.get();
         owned->noUpdate = std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;
         owned->noLateUpdate = std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+        owned->lateOnlyShows = LateUpdateOnlyShows<T>();
         owned->typeKey = &ComponentTypeKey<T>;
         Attach(std::move(owned));
         return raw;

@@ -10,6 +10,7 @@ class TutorialManager;
 
 class DialogPlacement : public Component {
 public:
+    using LateUpdateOnlyShowsOf = DialogPlacement;
     // Canvas units kept between the bubble and the window.
     static constexpr float Margin = 12;
 

@@ -12,6 +12,7 @@ class Image;
 
 class HomeHealthBar : public Component {
 public:
+    using LateUpdateOnlyShowsOf = HomeHealthBar;
     // Canvas units from the home's middle up to the bar's (the camera looks straight down): the bar stands at
     // the home's door step, clear of the house's picture and of the tiles beside it.
     static constexpr float Lift = -66;

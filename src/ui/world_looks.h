@@ -17,6 +17,7 @@ class TowerVisual;
 
 class WorldLooks : public Singleton<WorldLooks> {
 public:
+    using LateUpdateOnlyShowsOf = WorldLooks;
     // Seconds a turret's barrel takes to spring back after a shot.
     static constexpr float RecoilSeconds = 0.12f;
     // How far it kicks back, in the barrel's local units.

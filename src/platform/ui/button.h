@@ -14,6 +14,9 @@ enum class ButtonTransition { None, ColourTint, SpriteSwap };
 
 class Button : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
 public:
+    // The state shows only as a tint or a sprite.
+    using LateUpdateOnlyShowsOf = Button;
+
     bool Interactable = true;
     ButtonTransition Transition = ButtonTransition::ColourTint;
     Color NormalColour = Color::White();
