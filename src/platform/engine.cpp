@@ -218,6 +218,7 @@ void Engine::Step(float unscaledDt) {
 
 void EngineState::NoteRunState(Component* c) {
     const bool runs = c->started && c->enabledNotified;
+    // The same rule as RebuildRunBits.
     if (!c->noUpdate)
         UpdateRun.Set(c->updateSlot, runs);
     if (!c->noLateUpdate)
@@ -230,9 +231,12 @@ void EngineState::RebuildRunBits() {
     UpdateRun.Clear();
     LateRun.Resize(LateUpdaters.size());
     LateRun.Clear();
-    for (Component* c : Components)
-        if (c)
-            NoteRunState(c);
+    for (size_t i = 0; i < Updaters.size(); ++i)
+        if (Component* c = Updaters[i])
+            UpdateRun.Set(i, c->started && c->enabledNotified);
+    for (size_t i = 0; i < LateUpdaters.size(); ++i)
+        if (Component* c = LateUpdaters[i])
+            LateRun.Set(i, c->started && c->enabledNotified && (!c->lateOnlyShows || RunBitsShown));
 }
 
 void EngineState::TryAwake(Component* c) {
@@ -371,7 +375,9 @@ void EngineState::ProcessDestroys() {
             DestroyNow(DestroyBatch[i]);
         DestroyBatch.clear();
     }
-    if (DeadSlots > 0)
+    // The lists close their gaps once an eighth of them are gaps: the walks skip gaps, and a world where
+    // something dies every few frames does not pay for a pass over every component each time.
+    if (DeadSlots > 0 && DeadSlots * 8 >= Components.size())
         CompactComponentLists();
     CompleteUnloads();
 }

@@ -1,5 +1,6 @@
 // The frame loop visits only the components that can run, yet a change made during a frame (enable, disable,
 // activation, re-parenting, destroy) takes effect exactly where a walk over every component would see it.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -157,6 +158,39 @@ TEST_F(FrameLoopTest, ChangesDuringAFrameTakeEffectWhereTheWalkReachesThem) {
         for (int i = 0; i < 2; ++i)
             Frames(1);
         Journal().clear();
+    }
+}
+
+TEST_F(FrameLoopTest, AfterManyGoTheRestRunInCreationOrder) {
+    std::vector<Tracer*> tracers;
+    for (int i = 0; i < 80; ++i)
+        tracers.push_back(Node::Create("T")->AddComponent<Tracer>(std::to_string(i)));
+    Frames(1);
+    // Every one but 3, 40, 70 and 79 goes, a few at a time, so the lists close their gaps on the way.
+    const std::vector<int> kept = {3, 40, 70, 79};
+    for (int i = 0; i < 80; ++i)
+        if (std::find(kept.begin(), kept.end(), i) == kept.end()) {
+            Destroy(tracers[size_t(i)]->GetNode());
+            if (i % 5 == 0)
+                Frames(1);
+        }
+    tracers[40]->SetEnabled(false);
+    Frames(1);
+    struct Step {
+        std::function<void()> change;
+        Lines frame;
+    };
+    const std::vector<Step> steps = {
+        {nullptr, {"3.U", "70.U", "79.U", "3.L", "70.L", "79.L"}},
+        {[&] { tracers[40]->SetEnabled(true); }, {"3.U", "40.U", "70.U", "79.U", "3.L", "40.L", "70.L", "79.L"}},
+        {[&] { tracers[3]->SetEnabled(false); }, {"40.U", "70.U", "79.U", "40.L", "70.L", "79.L"}},
+    };
+    for (const Step& step : steps) {
+        if (step.change)
+            step.change();
+        Journal().clear();
+        Frames(1);
+        EXPECT_EQ(Journal(), step.frame);
     }
 }
 
