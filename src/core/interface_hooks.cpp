@@ -53,8 +53,7 @@ template <class W> W* FindWindow() {
     WindowManager* manager = WindowManager::TryInstance();
     if (!manager)
         return nullptr;
-    auto it = manager->TypeToWindowMapping.find(std::type_index(typeid(W)));
-    return it == manager->TypeToWindowMapping.end() ? nullptr : static_cast<W*>(it->second);
+    return manager->TryGetWindow<W>();
 }
 
 // Shows or hides the interface window that draws a piece of logic, when the logic opens or closes.

@@ -46,8 +46,7 @@ template <class W> W* FindWindow() {
     WindowManager* manager = WindowManager::TryInstance();
     if (!manager)
         return nullptr;
-    auto it = manager->TypeToWindowMapping.find(std::type_index(typeid(W)));
-    return it == manager->TypeToWindowMapping.end() ? nullptr : static_cast<W*>(it->second);
+    return manager->TryGetWindow<W>();
 }
 
 std::string WithThousands(long long value) {

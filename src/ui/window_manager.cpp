@@ -1,5 +1,7 @@
 #include "ui/window_manager.h"
 
+#include <algorithm>
+
 #include "platform/game_pause.h"
 #include "platform/tween/node_tweens.h"
 #include "platform/tween/visual_tweens.h"
@@ -23,10 +25,27 @@ void WindowManager::Add(Window* window) {
     Conceal(window->GetComponent<CanvasGroup>());
 }
 
+Window* WindowManager::WindowOfType(const std::type_info& type) const {
+    for (const auto& [info, window] : byTypeAddress)
+        if (info == &type)
+            return window;
+    // Another copy of the same class's type_info (or a class with no window) goes by the map.
+    auto it = TypeToWindowMapping.find(std::type_index(type));
+    return it == TypeToWindowMapping.end() ? nullptr : it->second;
+}
+
 void WindowManager::Initialize() {
     TypeToWindowMapping.clear();
+    byTypeAddress.clear();
     for (Window* window : Windows) {
         TypeToWindowMapping[std::type_index(typeid(*window))] = window;
+        // Two windows of one class: the later one is the one found, as in the map.
+        auto same = std::find_if(byTypeAddress.begin(), byTypeAddress.end(),
+                                 [&](const auto& entry) { return entry.first == &typeid(*window); });
+        if (same != byTypeAddress.end())
+            same->second = window;
+        else
+            byTypeAddress.emplace_back(&typeid(*window), window);
         window->Initialize();
         Conceal(window->Group);
     }

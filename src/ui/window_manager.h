@@ -3,7 +3,9 @@
 // the active one), pauses the game while any is open and updates the open ones once per frame.
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/vx.h"
@@ -21,6 +23,7 @@ public:
 
     // Every window of the world scene, in a fixed order.
     std::vector<Window*> Windows;
+    // Filled by Initialize; change it only there.
     std::unordered_map<std::type_index, Window*> TypeToWindowMapping;
     Canvas* ActiveCanvas = nullptr;
     Canvas* InactiveCanvas = nullptr;
@@ -38,15 +41,14 @@ public:
     void UpdateWindowManager(float dt);
 
     template <class T> T* GetWindow() const {
-        auto it = TypeToWindowMapping.find(std::type_index(typeid(T)));
-        Vx::Assert(it != TypeToWindowMapping.end(), "Failed to find window of type " + ReadableTypeName(typeid(T)));
-        return static_cast<T*>(it->second);
+        Window* window = WindowOfType(typeid(T));
+        Vx::Assert(window != nullptr, "Failed to find window of type " + ReadableTypeName(typeid(T)));
+        return static_cast<T*>(window);
     }
     // The window of that type; null when the scene has none.
-    template <class T> T* TryGetWindow() const {
-        auto it = TypeToWindowMapping.find(std::type_index(typeid(T)));
-        return it == TypeToWindowMapping.end() ? nullptr : static_cast<T*>(it->second);
-    }
+    template <class T> T* TryGetWindow() const { return static_cast<T*>(WindowOfType(typeid(T))); }
+    // The window whose class is exactly `type`, or null.
+    Window* WindowOfType(const std::type_info& type) const;
     template <class T> T* ShowWindow() {
         T* window = GetWindow<T>();
         ShowWindow(window);
@@ -54,6 +56,11 @@ public:
     }
     template <class T> void HideWindow() { HideWindow(GetWindow<T>()); }
     template <class T> bool IsWindowOpen() const { return GetWindow<T>()->IsOpen; }
+
+private:
+    // The windows by the address of their class's type_info, looked through before the map: a few pointer
+    // compares instead of hashing and comparing the class name, for the lookups of every frame.
+    std::vector<std::pair<const std::type_info*, Window*>> byTypeAddress;
 };
 
 } // namespace quorrel

@@ -88,6 +88,32 @@ TEST(WindowManagerInGame, AForcedOpenWindowIgnoresHide) {
     EXPECT_FALSE(dialog->IsOpen);
 }
 
+TEST(WindowManagerInGame, EveryWindowIsFoundByItsClassAsTheMapHasIt) {
+    BootedWorld world;
+    WindowManager& windows = world.Windows();
+    ASSERT_GT(windows.Windows.size(), 10u);
+    for (Window* window : windows.Windows) {
+        SCOPED_TRACE(ReadableTypeName(typeid(*window)));
+        EXPECT_EQ(windows.WindowOfType(typeid(*window)), windows.TypeToWindowMapping.at(typeid(*window)));
+    }
+    EXPECT_EQ(windows.TryGetWindow<UnregisteredWindow>(), nullptr);
+    EXPECT_EQ(windows.TryGetWindow<DialogWindow>(), windows.TypeToWindowMapping.at(typeid(DialogWindow)));
+}
+
+class WindowLookupPiece : public PieceFixture {};
+
+TEST_F(WindowLookupPiece, OfTwoWindowsOfOneClassTheLaterIsFound) {
+    auto* manager = Node::Create("Windows")->AddComponent<WindowManager>();
+    auto* first = Node::Create("First")->AddComponent<UnregisteredWindow>();
+    auto* second = Node::Create("Second")->AddComponent<UnregisteredWindow>();
+    manager->Add(first);
+    manager->Add(second);
+    EXPECT_EQ(manager->TryGetWindow<UnregisteredWindow>(), nullptr) << "found only once initialised";
+    manager->Initialize();
+    EXPECT_EQ(manager->TryGetWindow<UnregisteredWindow>(), second);
+    EXPECT_EQ(manager->TryGetWindow<DialogWindow>(), nullptr);
+}
+
 TEST(WindowManagerInGame, AskingForAWindowTheSceneLacksFails) {
     BootedWorld world;
     try {
