@@ -8,7 +8,7 @@ namespace quorrel {
 
 class Merger;
 
-class TrashCanButton : public Component, public IPointerEnterHandler, public IPointerExitHandler {
+class TrashCanButton final : public Component, public IPointerEnterHandler, public IPointerExitHandler {
 public:
     static constexpr const char* ObjectName = "TrashCan";
 

@@ -285,6 +285,23 @@ TEST_F(TweenTest, KillingATargetStopsItsTweensInsideSequences) {
     EXPECT_EQ(log, std::vector<std::string>{"sequence done"});
 }
 
+TEST_F(TweenTest, KillingATargetReachesIntoSequencesInsideSequences) {
+    float other = 0;
+    int key = 0;
+    Sequence inner = Tweens::NewSequence();
+    inner.Append(FloatTo(1, 1).SetTarget(&key));
+    Sequence outer = Tweens::NewSequence();
+    outer.Append(inner)
+        .Join(Tweens::To([&] { return other; }, [&](float v) { other = v; }, 1, 1).SetEase(Ease::Linear))
+        .OnComplete(Note("outer done"));
+    Step(0.5f);
+    Tweens::Kill(&key);
+    Step(0.5f);
+    EXPECT_FLOAT_EQ(value, 0.5f) << "the tween two sequences down stopped";
+    EXPECT_EQ(other, 1.0f);
+    EXPECT_EQ(log, std::vector<std::string>{"outer done"});
+}
+
 TEST_F(TweenTest, DeadLinkStopsSilently) {
     bool alive = true;
     Tween t = FloatTo(1, 1).SetLink([&] { return alive; }).OnComplete(Note("complete")).OnKill(Note("kill"));

@@ -262,8 +262,8 @@ void SequenceState::KillChildrenOf(TweenTarget match) {
             continue;
         if (child.tween->target == match)
             child.tween->KillNow(true);
-        else if (auto* inner = dynamic_cast<SequenceState*>(child.tween.get()))
-            inner->KillChildrenOf(match);
+        else if (child.tween->sequence)
+            static_cast<SequenceState*>(child.tween.get())->KillChildrenOf(match);
     }
 }
 

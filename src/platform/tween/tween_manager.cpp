@@ -65,8 +65,8 @@ int TweenManager::Kill(TweenTarget target, bool complete) {
                 tween->CompleteNow();
             tween->KillNow(true);
             ++n;
-        } else if (auto* seq = dynamic_cast<detail::SequenceState*>(tween.get())) {
-            seq->KillChildrenOf(target);
+        } else if (tween->sequence) {
+            static_cast<detail::SequenceState*>(tween.get())->KillChildrenOf(target);
         }
     }
     return n;

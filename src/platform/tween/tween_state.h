@@ -22,6 +22,8 @@ public:
     bool killed = false;
     // Driven by a sequence rather than by the manager.
     bool nested = false;
+    // A SequenceState (kills walk into those without a cast).
+    bool sequence = false;
     bool unscaled = false;
     // What it animates is hidden: once started, a quiet tween may sleep.
     bool sleepy = false;
@@ -114,6 +116,7 @@ protected:
 
 class SequenceState : public TweenState {
 public:
+    SequenceState() { sequence = true; }
     struct Child {
         double start = 0;
         std::shared_ptr<TweenState> tween; // null for a callback
