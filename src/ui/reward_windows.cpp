@@ -12,6 +12,7 @@
 #include "foundation/vx.h"
 #include "foundation/vx_time.h"
 #include "platform/frame_time.h"
+#include "platform/presentation.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/tween/node_tweens.h"
 #include "platform/ui/canvas.h"
@@ -36,8 +37,9 @@ namespace {
 // A starburst turns 720 degrees every 10 s.
 constexpr float StarburstDegreesPerSecond = 72.0f;
 
+// Only a look: nothing turns while nobody watches.
 void Turn(Node* node, float dt) {
-    if (node && node->ActiveInHierarchy())
+    if (node && node->ActiveInHierarchy() && Presentation::Shown())
         node->SetLocalEulerAngles(
             {0, 0, std::fmod(node->LocalEulerAngles().z - StarburstDegreesPerSecond * dt, 360.0f)});
 }
