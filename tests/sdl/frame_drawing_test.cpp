@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <functional>
 
+#include "board/game_board.h"
+#include "board/ground_tile.h"
 #include "platform/input.h"
 #include "platform/node.h"
 #include "platform/sdl/rgba_image.h"
@@ -112,6 +115,33 @@ TEST_F(FrameDrawing, AStillScreenIsDrawnOnceAndEachChangeDrawsAgain) {
     Input::FeedPointer(close, false);
     EXPECT_GT(drawnIn(10), 0) << "the window closes";
     EXPECT_FALSE(settings->IsOpen);
+    frontend.Detach();
+}
+
+// Frames of a round in play, where enemies walk, turrets shoot and the interface counts: each frame draws only
+// what changed, and the picture is the one a whole drawing of the frame makes.
+TEST_F(FrameDrawing, APictureDrawnInPartsIsTheWholeDrawingsPicture) {
+    BootedWorld world;
+    world.Seconds(3);
+    frontend.Attach(world.Host().GetEngine());
+    int partial = 0;
+    for (int check = 0; check < 12; ++check) {
+        SdlFrontend::FrameCounts before = frontend.Counts();
+        world.Frames(check % 3 + 1);
+        SdlFrontend::FrameCounts after = frontend.Counts();
+        const int64_t whole = int64_t(SdlFrontend::LogicalWidth) * SdlFrontend::LogicalHeight;
+        partial += after.PixelsDrawn - before.PixelsDrawn < (after.Drawn - before.Drawn) * whole;
+        RgbaImage inParts = frontend.Capture();
+        SendWindowEvent(frontend, SDL_WINDOWEVENT_EXPOSED);
+        frontend.DrawScene();
+        RgbaImage drawnWhole = frontend.Capture();
+        ASSERT_EQ(inParts.Pixels.size(), drawnWhole.Pixels.size());
+        int differing = 0;
+        for (size_t i = 0; i < inParts.Pixels.size(); i += 4)
+            differing += std::memcmp(&inParts.Pixels[i], &drawnWhole.Pixels[i], 4) != 0;
+        EXPECT_EQ(differing, 0) << "check " << check;
+    }
+    EXPECT_GT(partial, 6) << "most frames draw a part of the picture";
     frontend.Detach();
 }
 

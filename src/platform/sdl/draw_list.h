@@ -1,7 +1,8 @@
 #pragma once
 // One frame's drawing as a list of the renderer's calls, made first and played onto the picture after. The list
-// of a frame is compared with the one shown before it: when they are the same the picture cannot have changed,
-// and the software renderer's work (most of a frame's cost) is skipped.
+// of a frame is compared with the one whose picture the window holds: only the part of the picture the two can
+// draw differently is drawn again (nothing at all when they are the same), which leaves out most of the software
+// renderer's work in a frame where little moves.
 #include <SDL.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@ namespace quorrel {
 struct ListedTexture {
     SDL_Texture* Texture = nullptr;
     uint64_t Serial = 0;
+    int Width = 0, Height = 0;
     bool operator==(const ListedTexture&) const = default;
 };
 
@@ -32,10 +34,16 @@ public:
     // The same, turned by `angle` degrees about the rect's centre after mirroring by `flip`.
     void CopyTurned(ListedTexture texture, SDL_Color tint, SDL_FRect rect, double angle, SDL_RendererFlip flip);
 
-    // Makes the calls, in order, on the renderer's current target.
+    // Makes the calls, in order, on the renderer's current target: all of it, or only inside `area` (the
+    // calls that reach into it, clipped to it; the picture outside is left as it is).
     void PlayOnto(SDL_Renderer* renderer) const;
+    void PlayOnto(SDL_Renderer* renderer, SDL_Rect area) const;
     // The same calls with the same values: the same picture on the same start.
     bool SameAs(const DrawList& other) const;
+    // The part of `bounds` where this list's picture can differ from the picture of `before`; empty (zero width)
+    // when the two draw the same. Drawing this list inside it over the picture of `before` gives this list's
+    // whole picture.
+    SDL_Rect ChangedFrom(const DrawList& before, SDL_Rect bounds) const;
     size_t Size() const { return commands.size(); }
     bool Empty() const { return commands.empty(); }
 
@@ -50,8 +58,14 @@ private:
         SDL_RendererFlip Flip = SDL_FLIP_NONE;
         ListedTexture Texture;
         uint32_t First = 0, Count = 0;
-        bool operator==(const Command&) const = default;
+        // The pixels the call can touch.
+        SDL_Rect Reach{0, 0, 0, 0};
+        bool operator==(const Command& other) const;
     };
+    bool Same(const Command& mine, const DrawList& other, const Command& theirs) const;
+    // A copy drawn at another size than its texture's: SDL scales it differently when it is clipped, so it is
+    // drawn whole or not at all.
+    static bool Scaled(const Command& c);
     std::vector<Command> commands;
     std::vector<SDL_Vertex> vertices;
 };

@@ -242,18 +242,21 @@ void SdlFrontend::DrawScene() {
     s.Drawing.Reset();
     s.Scene->Draw();
     DrawTestAd(s.Drawing, *s.Text);
-    // The same calls as the picture Target holds would draw that picture again: most of a still frame's cost
-    // is the software renderer's, and it is left out.
-    if (!s.PictureStale && s.Drawing.SameAs(s.Shown)) {
+    // Only the part of the picture this frame can draw otherwise than the one Target holds is drawn again:
+    // most of a frame's cost is the software renderer's, and a still frame leaves all of it out.
+    const SDL_Rect all{0, 0, LogicalWidth, LogicalHeight};
+    const SDL_Rect area = s.PictureStale ? all : s.Drawing.ChangedFrom(s.Shown, all);
+    if (area.w <= 0 || area.h <= 0) {
         ++s.Counts.Skipped;
     } else {
         SDL_SetRenderTarget(s.Renderer, s.Target);
-        s.Drawing.PlayOnto(s.Renderer);
+        s.Drawing.PlayOnto(s.Renderer, area);
         SDL_SetRenderTarget(s.Renderer, nullptr);
         std::swap(s.Drawing, s.Shown);
         s.PictureStale = false;
         s.PresentDue = true;
         ++s.Counts.Drawn;
+        s.Counts.PixelsDrawn += int64_t(area.w) * area.h;
     }
     // Words no longer drawn are released only now that the list naming them has been played.
     s.Text->EndFrame();

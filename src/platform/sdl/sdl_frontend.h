@@ -1,9 +1,10 @@
 #pragma once
 // The game in an SDL2 window: a portrait window of 720 x 1280 logical pixels scaled to fit the screen, drawn
 // by SDL's software renderer (no GPU needed, and it runs with SDL_VIDEODRIVER=offscreen). It draws the scene at
-// the engine's end of frame (a frame that would draw exactly what the last drawn one did is not drawn again, nor
-// shown again, unless the window asks for its picture), feeds the mouse or touch to the pointer input, tells the engine
-// when the window loses or regains focus, and plays the game's sounds through SDL2_mixer when a sound device exists.
+// the engine's end of frame (only the part of the picture that frame can change is drawn again; a frame that
+// changes nothing is neither drawn nor shown again, unless the window asks for its picture), feeds the mouse or touch
+// to the pointer input, tells the engine when the window loses or regains focus, and plays the game's sounds through
+// SDL2_mixer when a sound device exists.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,9 +51,11 @@ public:
     // Draws the current scene now (the end-of-frame hook does this every frame).
     void DrawScene();
 
-    // Frames drawn onto the picture, frames that would have drawn the same picture again, and presents.
+    // Frames drawn onto the picture (and the pixels drawn again in them), frames that would have drawn the same
+    // picture again, and presents.
     struct FrameCounts {
         int64_t Drawn = 0;
+        int64_t PixelsDrawn = 0;
         int64_t Skipped = 0;
         int64_t Presented = 0;
     };

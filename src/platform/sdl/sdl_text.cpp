@@ -125,7 +125,7 @@ TextRenderer::Cached* TextRenderer::Word(const std::string& text, int pixels, bo
 void TextRenderer::Blit(Cached& word, float x, float y, Color colour) {
     SDL_Color c = ToSdl(colour);
     SDL_FRect dst{std::round(x), std::round(y), float(word.Width), float(word.Height)};
-    list.Copy({word.Texture, word.Serial}, c, dst);
+    list.Copy({word.Texture, word.Serial, word.Width, word.Height}, c, dst);
 }
 
 float TextRenderer::MeasureWidth(const std::string& text, float size, bool bold) {

@@ -94,11 +94,14 @@ ListedTexture ArtLibrary::Texture(const std::string& name, int size) {
         return found->second;
     const std::string& text = sources[name];
     SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
     if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()))) {
         SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, size, size);
         SDL_RWclose(rw);
         if (surface) {
             texture = SDL_CreateTextureFromSurface(renderer, surface);
+            width = surface->w;
+            height = surface->h;
             SDL_FreeSurface(surface);
         }
     }
@@ -110,7 +113,7 @@ ListedTexture ArtLibrary::Texture(const std::string& name, int size) {
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    ListedTexture listed{texture, NextTextureSerial()};
+    ListedTexture listed{texture, NextTextureSerial(), width, height};
     textures.emplace(key, listed);
     return listed;
 }
