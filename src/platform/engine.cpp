@@ -201,6 +201,8 @@ void Engine::Step(float unscaledDt) {
 
     s.RunRoutines();
     s.RunHooks(FramePhase::PostUpdate);
+    if (s.RunBitsShown != Presentation::Shown())
+        s.RebuildRunBits(); // switched during this frame's updates
 
     for (size_t i = s.LateRun.Next(0); i < s.LateUpdaters.size(); i = s.LateRun.Next(i + 1)) {
         Component* c = s.LateUpdaters[i];

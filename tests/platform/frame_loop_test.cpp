@@ -230,5 +230,16 @@ TEST_F(FrameLoopTest, LateUpdatesThatOnlyShowAreLeftOutWhileNobodyWatches) {
     }
 }
 
+TEST_F(FrameLoopTest, ShowingSwitchedDuringTheUpdatesCountsForThatFramesLateUpdates) {
+    Node::Create("Look")->AddComponent<Look>();
+    auto* switcher = Node::Create("Switcher")->AddComponent<Tracer>("s");
+    Presentation::SetShown(false);
+    Frames(1);
+    switcher->DuringUpdate = [] { Presentation::SetShown(true); };
+    Journal().clear();
+    Frames(1);
+    EXPECT_EQ(Journal(), (Lines{"s.U", "look.L", "s.L"}));
+}
+
 } // namespace
 } // namespace quorrel::testing
