@@ -33,8 +33,10 @@ TEST(TimeBoundedBackend, EveryCallEndsOnceByItsAnswerOrByTheBound) {
         double now = 100;
         std::shared_ptr<IBackend> backend = BoundInTime(inner, 30, [&now] { return now; });
         int successes = 0, timeouts = 0, otherErrors = 0;
+        nlohmann::json handedBack;
         OnError onError = [&](const BackendError& error) {
             (error.Error == "RequestTimeout" ? timeouts : otherErrors)++;
+            handedBack = error.CustomData;
         };
         std::function<void()> answer;
         if (c.call == std::string("read")) {
@@ -53,7 +55,7 @@ TEST(TimeBoundedBackend, EveryCallEndsOnceByItsAnswerOrByTheBound) {
             };
         } else {
             backend->LoginWithAndroidDeviceID(
-                "D", "device", true, {}, {}, [&](const auto&) { ++successes; }, onError);
+                "D", "device", true, {}, "attempt-7", [&](const auto&) { ++successes; }, onError);
             answer = [&] { inner->Logins[0].Success(inner->AnswerFor(0, "P")); };
         }
         if (c.peer == Peer::AnswersInTime)
@@ -70,6 +72,10 @@ TEST(TimeBoundedBackend, EveryCallEndsOnceByItsAnswerOrByTheBound) {
         EXPECT_EQ(successes, c.successes);
         EXPECT_EQ(timeouts, c.timeouts);
         EXPECT_EQ(otherErrors, 0);
+        // The login's attempt comes back with its error, so the game knows which attempt failed.
+        if (c.call == std::string("login") && timeouts > 0) {
+            EXPECT_EQ(handedBack, "attempt-7");
+        }
     }
 }
 

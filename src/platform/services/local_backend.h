@@ -83,7 +83,8 @@ public:
     // The logged-in player of this instance; empty before a login answer arrived.
     std::string LoggedInPlayFabId() const;
 
-    // What the store file holds, read afresh; for tests and tools. Unknown players give empty results.
+    // What the store file holds, read afresh; for tests and tools. Unknown players give empty results, and so
+    // does a store that another program holds in exclusive locking mode right now.
     std::map<std::string, UserDataRecord> StoredUserData(const std::string& playFabId) const;
     std::map<std::string, int> StoredStatistics(const std::string& playFabId) const;
     std::vector<PushRegistration> StoredPushRegistrations(const std::string& playFabId) const;

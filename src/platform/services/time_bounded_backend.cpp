@@ -21,14 +21,14 @@ public:
     void LoginWithGoogleAccount(const std::string& serverAuthCode, bool createAccount, const PlayerInfoRequest& info,
                                 const nlohmann::json& customData, OnResult<LoginResult> onSuccess,
                                 OnError onError) override {
-        auto call = Track("LoginWithGoogleAccount", std::move(onError));
+        auto call = Track("LoginWithGoogleAccount", std::move(onError), customData);
         inner->LoginWithGoogleAccount(serverAuthCode, createAccount, info, customData,
                                       Guard(call, std::move(onSuccess)), GuardError(call));
     }
     void LoginWithAndroidDeviceID(const std::string& deviceId, const std::string& deviceName, bool createAccount,
                                   const PlayerInfoRequest& info, const nlohmann::json& customData,
                                   OnResult<LoginResult> onSuccess, OnError onError) override {
-        auto call = Track("LoginWithAndroidDeviceID", std::move(onError));
+        auto call = Track("LoginWithAndroidDeviceID", std::move(onError), customData);
         inner->LoginWithAndroidDeviceID(deviceId, deviceName, createAccount, info, customData,
                                         Guard(call, std::move(onSuccess)), GuardError(call));
     }
@@ -101,7 +101,7 @@ public:
             if (call->Failed)
                 call->Failed(BackendError{408, "RequestTimeout",
                                           "No answer in " + std::to_string(int(seconds)) + " seconds",
-                                          nlohmann::json()});
+                                          call->CustomData});
         }
     }
     void SetTimingListener(TimingListener listener) override { inner->SetTimingListener(std::move(listener)); }
@@ -114,11 +114,13 @@ private:
         double Deadline = 0;
         bool Answered = false;
         OnError Failed;
+        nlohmann::json CustomData; // a login's, handed back with its error as every backend does
     };
 
-    std::shared_ptr<Pending> Track(const char* name, OnError onError) {
+    std::shared_ptr<Pending> Track(const char* name, OnError onError, nlohmann::json customData = nullptr) {
         auto call = std::make_shared<Pending>();
         call->Name = name;
+        call->CustomData = std::move(customData);
         call->Deadline = clock() + seconds;
         call->Failed = std::move(onError);
         waiting.push_back(call);
