@@ -13,8 +13,6 @@
 namespace quorrel {
 
 namespace {
-// Enough for any test or tool run to look back on; older events are dropped so long runs stay small.
-constexpr size_t MaxRecorded = 4096;
 // Each recorded event is kept packed in one text: its name, then every parameter's key and value, each piece
 // behind its length. An event carries 20-odd state parameters: as a map that is about 3 KB of small blocks,
 // packed about 600 bytes, so a long run's history costs a fifth of the memory.
@@ -80,7 +78,7 @@ void VxAnalytics::LogEvent(const std::string& name, AnalyticsParameters& paramet
         {
             std::lock_guard lock(mutex);
             recordedEvents.push_back(Pack(name, parameters));
-            if (recordedEvents.size() > MaxRecorded) {
+            if (recordedEvents.size() > RecordedKept) {
                 recordedEvents.pop_front();
             }
             target = sink;

@@ -35,7 +35,10 @@ public:
     static void SetSink(Sink sink);
     static void SetStateFiller(StateFiller filler);
 
-    // Every event sent since the last ClearRecorded, in order; for tests and the headless tools.
+    // The latest events sent since the last ClearRecorded (at most RecordedKept), in order; for tests and the
+    // headless tools. A game-hour of play sends some 300 events, so the record stays within what the first
+    // game-hour holds and a long run does not grow with it.
+    static constexpr size_t RecordedKept = 256;
     static std::vector<AnalyticsEvent> Recorded();
     static void ClearRecorded();
 
