@@ -19,6 +19,7 @@
 #include "platform/scene.h"
 #include "platform/ui/text.h"
 #include "progression/player.h"
+#include "sim/idle_earnings.h"
 #include "ui/game_windows.h"
 #include "ui/review_prompt.h"
 #include "ui/reward_windows.h"
@@ -127,6 +128,14 @@ void Autoplayer::CloseRewardDialogs() {
             ++DialogsClosed;
             return;
         }
+        // A returning player is welcomed with what the time away earned; the window pauses the game until a
+        // button takes the earnings.
+        if (auto* welcome = dynamic_cast<WelcomeBackWindow*>(window); welcome && welcome->NoThanksButton) {
+            Vx::Log("The autoplayer takes the idle earnings");
+            welcome->NoThanksButton->Press();
+            ++DialogsClosed;
+            return;
+        }
         if (auto* rewards = dynamic_cast<RewardsModal*>(window); rewards && rewards->IsOpen) {
             Vx::Log("The autoplayer closes the rewards window");
             if (VxButton* button = rewards->CloseButton ? rewards->CloseButton : rewards->BackgroundButton)
@@ -155,11 +164,13 @@ void Autoplayer::RunBatch() {
 bool Autoplayer::MergeOnce(GameBoard& board) {
     const std::vector<GroundTile*> order = WalkOrder(board);
     for (GroundTile* tile : order) {
-        if (!MergerOn(tile))
+        const Merger* merger = MergerOn(tile);
+        if (!merger)
             continue;
         for (GroundTile* other : order) {
             Merger* candidate = other == tile ? nullptr : MergerOn(other);
-            if (candidate && tile->CanMerge(*candidate, true)) {
+            // Only a turret of the same kind merges; the kind is compared before the full check.
+            if (candidate && candidate->Definition == merger->Definition && tile->CanMerge(*candidate, true)) {
                 tile->TryMerge(*candidate, PlayAnimations);
                 ++Merges;
                 return true;
