@@ -412,10 +412,20 @@ void GameBoard::SelectMerger(Merger* merger) {
 }
 
 GameBoard::MergePair GameBoard::FindAvailableMerge() const {
+    // A merge needs the tile's turret to be of the other's kind. The kind on each merger's tile is looked up once,
+    // not once per pair: a full board has some 1,200 pairs, and the hint searches every frame while none is found.
+    static thread_local std::vector<const MergerDefinition*> kinds;
+    kinds.clear();
+    for (Merger* b : Mergers) {
+        const Merger* occupant = b->ParentTile ? b->ParentTile->OccupantMerger() : nullptr;
+        kinds.push_back(occupant ? occupant->Definition : nullptr);
+    }
     for (Merger* a : Mergers)
-        for (Merger* b : Mergers)
-            if (a != b && b->ParentTile && b->ParentTile->CanMerge(*a, true))
+        for (size_t i = 0; i < Mergers.size(); ++i) {
+            Merger* b = Mergers[i];
+            if (a != b && kinds[i] && kinds[i] == a->Definition && b->ParentTile->CanMerge(*a, true))
                 return {b, a, true};
+        }
     return {};
 }
 
