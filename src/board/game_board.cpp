@@ -416,9 +416,12 @@ GameBoard::MergePair GameBoard::FindAvailableMerge() const {
     // not once per pair: a full board has some 1,200 pairs, and the hint searches every frame while none is found.
     static thread_local std::vector<const MergerDefinition*> kinds;
     kinds.clear();
+    // A turret of the last level merges with nothing (late in the game most of a full board).
+    const int lastLevel = int(Config::Mergers.size()) - 1;
     for (Merger* b : Mergers) {
         const Merger* occupant = b->ParentTile ? b->ParentTile->OccupantMerger() : nullptr;
-        kinds.push_back(occupant ? occupant->Definition : nullptr);
+        const MergerDefinition* kind = occupant ? occupant->Definition : nullptr;
+        kinds.push_back(kind && kind->Index < lastLevel ? kind : nullptr);
     }
     for (Merger* a : Mergers)
         for (size_t i = 0; i < Mergers.size(); ++i) {
