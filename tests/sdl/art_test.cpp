@@ -132,6 +132,58 @@ TEST(Art, EveryPictureIsSmallAndRasterisedOncePerSize) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+TEST(Art, AnUprightPictureDrawnAtOneSizeInTwoFramesGetsATextureOfThatSize) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    {
+        struct Case {
+            const char* what;
+            IconFrame frame;
+            bool kept;
+        };
+        const Case cases[] = {
+            {"upright", {{128, 128}, {30, 0}, {0, -30}}, true},
+            {"mirrored", {{128, 128}, {-30, 0}, {0, -30}}, true},
+            {"upside down", {{128, 128}, {-30, 0}, {0, 30}}, false},
+            {"turned", {{128, 128}, {21, 21}, {21, -21}}, false},
+            {"longer than wide", {{128, 128}, {30, 0}, {0, -50}}, false},
+            {"larger than the largest raster", {{128, 128}, {400, 0}, {0, -400}}, false},
+        };
+        for (const Case& c : cases) {
+            DrawList list;
+            ArtLibrary art(renderer, list, ArtDir);
+            for (int frame = 0; frame < 3; ++frame) {
+                list.Reset();
+                ASSERT_TRUE(art.Draw("Gem", c.frame, Color::White())) << c.what;
+                art.EndFrame();
+            }
+            EXPECT_EQ(art.DrawnSizeCount(), c.kept ? 1 : 0) << c.what;
+        }
+        // A size drawn in one frame only (a tween's step) is not made; sizes kept stay bounded.
+        DrawList list;
+        ArtLibrary art(renderer, list, ArtDir);
+        for (int size = 10; size < 10 + 2 * int(ArtLibrary::DrawnSizesKept); ++size) {
+            float half = float(size) / 2;
+            art.Draw("Gem", {{128, 128}, {half, 0}, {0, -half}}, Color::White());
+            art.EndFrame();
+        }
+        EXPECT_EQ(art.DrawnSizeCount(), 0);
+        for (int size = 10; size < 10 + 2 * int(ArtLibrary::DrawnSizesKept); ++size)
+            for (int frame = 0; frame < 2; ++frame) {
+                float half = float(size) / 2;
+                art.Draw("Gem", {{128, 128}, {half, 0}, {0, -half}}, Color::White());
+                art.EndFrame();
+            }
+        EXPECT_GT(art.DrawnSizeCount(), 0);
+        EXPECT_LE(art.DrawnSizeCount(), int(ArtLibrary::DrawnSizesKept) + ArtLibrary::DrawnSizesPerFrame);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST(Art, RasterSizesArePowersOfTwoWithinBounds) {
     const std::pair<float, int> cases[] = {{0, 32}, {10, 32}, {33, 64}, {64, 64}, {100, 128}, {300, 512}, {5000, 512}};
     for (auto [pixels, size] : cases)

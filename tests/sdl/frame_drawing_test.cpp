@@ -67,7 +67,9 @@ TEST_F(FrameDrawing, AFrameIsDrawnAndShownOnlyWhenItsPictureCanHaveChanged) {
         {"the window is resized", [&] { SendWindowEvent(frontend, SDL_WINDOWEVENT_SIZE_CHANGED); }, true},
         {"the window gets the focus", [&] { SendWindowEvent(frontend, SDL_WINDOWEVENT_FOCUS_GAINED); }, true},
     };
-    frontend.DrawScene();
+    // Pictures drawn at one size in two frames running get a texture of that size, a few a frame.
+    for (int i = 0; i < 30 && frontend.Counts().Skipped == 0; ++i)
+        frontend.DrawScene();
     frontend.Present();
     for (const Case& c : cases) {
         SdlFrontend::FrameCounts before = frontend.Counts();
@@ -132,8 +134,7 @@ TEST_F(FrameDrawing, APictureDrawnInPartsIsTheWholeDrawingsPicture) {
         const int64_t whole = int64_t(SdlFrontend::LogicalWidth) * SdlFrontend::LogicalHeight;
         partial += after.PixelsDrawn - before.PixelsDrawn < (after.Drawn - before.Drawn) * whole;
         RgbaImage inParts = frontend.Capture();
-        SendWindowEvent(frontend, SDL_WINDOWEVENT_EXPOSED);
-        frontend.DrawScene();
+        frontend.RedrawWhole();
         RgbaImage drawnWhole = frontend.Capture();
         ASSERT_EQ(inParts.Pixels.size(), drawnWhole.Pixels.size());
         int differing = 0;

@@ -258,8 +258,18 @@ void SdlFrontend::DrawScene() {
         ++s.Counts.Drawn;
         s.Counts.PixelsDrawn += int64_t(area.w) * area.h;
     }
-    // Words no longer drawn are released only now that the list naming them has been played.
+    // Words and picture sizes no longer drawn are released only now that the list naming them has been played.
     s.Text->EndFrame();
+    s.Scene->Art().EndFrame();
+}
+
+void SdlFrontend::RedrawWhole() {
+    Impl& s = *impl;
+    if (!s.Renderer || s.PictureStale)
+        return;
+    SDL_SetRenderTarget(s.Renderer, s.Target);
+    s.Shown.PlayOnto(s.Renderer);
+    SDL_SetRenderTarget(s.Renderer, nullptr);
 }
 
 SdlFrontend::FrameCounts SdlFrontend::Counts() const {

@@ -50,6 +50,8 @@ public:
     bool HasSound() const;
     // Draws the current scene now (the end-of-frame hook does this every frame).
     void DrawScene();
+    // Right after DrawScene: draws that frame's calls again over the whole picture, as a frame drawn whole does.
+    void RedrawWhole();
 
     // Frames drawn onto the picture (and the pixels drawn again in them), frames that would have drawn the same
     // picture again, and presents.
