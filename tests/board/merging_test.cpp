@@ -277,5 +277,37 @@ TEST_F(Merging, HintPointsAtOnePairUntilTheNextMerge) {
     EXPECT_TRUE(board->HasMergedSinceLastMergeHint);
 }
 
+// The hint's search finds a pair only where a merge could happen: two turrets of one level below the last.
+TEST_F(Merging, TheHintsSearchFindsOnlyAPairThatCanMerge) {
+    const int last = int(Config::Mergers.size()) - 1;
+    struct Case {
+        const char* name;
+        std::vector<int> levels; // by tile; -1 leaves the tile empty
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"last-level pair beside a mergeable pair", {last, 4, last, 4}, true},
+        {"two of one level", {2, -1, 2}, true},
+        {"two of different levels", {2, 3, -1}, false},
+        {"two of the last level", {last, last}, false},
+        {"one turret", {5}, false},
+    };
+    Build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (GroundTile* tile : board->GroundTiles)
+            tile->ClearOccupant();
+        for (size_t tile = 0; tile < c.levels.size(); ++tile)
+            if (c.levels[tile] >= 0)
+                Spawn(int(tile), c.levels[tile]);
+        const GameBoard::MergePair pair = board->FindAvailableMerge();
+        EXPECT_EQ(pair.Found, c.found);
+        if (pair.Found) {
+            EXPECT_EQ(pair.First->Definition, pair.Second->Definition);
+            EXPECT_LT(pair.First->Definition->Index, last);
+        }
+    }
+}
+
 } // namespace
 } // namespace quorrel::board_testing
