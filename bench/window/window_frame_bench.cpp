@@ -26,6 +26,8 @@
 #include "platform/sdl/sdl_frontend.h"
 #include "platform/templates.h"
 #include "progression/player.h"
+#include "ui/settings_window.h"
+#include "ui/window_manager.h"
 
 namespace quorrel {
 namespace {
@@ -77,6 +79,7 @@ public:
     }
 
     bool Opened() const { return opened; }
+    const SdlFrontend& Frontend() const { return frontend; }
     int64_t Frames() const { return host.Frames(); }
     const std::string& Error() const { return error; }
 
@@ -232,6 +235,44 @@ BENCHMARK(BM_WindowFrameBusyRound)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3)
     ->UseRealTime();
+
+// A still screen: the settings window open over the first world (the game pauses under it), nothing moving. The
+// window steps the game every frame; what it draws and shows is what changed, here nothing.
+void BM_WindowStillFrame(benchmark::State& state) {
+    LogStream::Get().SetEcho(false, true);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ScratchFolder saves("window-still");
+    WindowGame game(saves.Path.string());
+    if (!game.Opened() || !game.RunStartup() || !game.EnterAsReturningPlayer()) {
+        state.SkipWithError(("the windowed game did not start: " + game.Error()).c_str());
+        return;
+    }
+    WindowManager* windows = WindowManager::TryInstance();
+    Settings* settings = windows ? windows->TryGetWindow<Settings>() : nullptr;
+    if (!settings || !windows->ShowWindow(settings)) {
+        state.SkipWithError("no settings window to open");
+        return;
+    }
+    for (int i = 0; i < 120; ++i)
+        game.Frame();
+    SdlFrontend::FrameCounts before = game.Frontend().Counts();
+    int64_t frames = 0;
+    game.StepSeconds = game.DrawSeconds = game.PresentSeconds = 0;
+    for (auto _ : state) {
+        game.Frame();
+        ++frames;
+    }
+    SdlFrontend::FrameCounts after = game.Frontend().Counts();
+    double perFrame = 1000.0 / double(std::max<int64_t>(1, frames));
+    state.counters["step_ms"] = game.StepSeconds * perFrame;
+    state.counters["draw_ms"] = game.DrawSeconds * perFrame;
+    state.counters["present_ms"] = game.PresentSeconds * perFrame;
+    state.counters["drawn_frames"] = double(after.Drawn - before.Drawn) / double(std::max<int64_t>(1, frames));
+    // The share of one core the window would take at 60 frames a second.
+    state.counters["core_at_60fps"] =
+        (game.StepSeconds + game.DrawSeconds + game.PresentSeconds) * 60.0 / double(std::max<int64_t>(1, frames));
+}
+BENCHMARK(BM_WindowStillFrame)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 
 // Opening the window, booting the game and running start-up until the first world's frame is drawn and shown.
 // The time stops there; closing the game (which saves) is not counted.
