@@ -248,9 +248,12 @@ void Enemies::BeginNextRound() {
 }
 
 void Enemies::UpdateEnemies(float dt) {
-    for (size_t i = ActiveEnemies.size(); i-- > 0;) {
-        if (i < ActiveEnemies.size())
-            ActiveEnemies[i]->UpdateEnemy(dt);
+    if (!ActiveEnemies.empty()) {
+        const EnemyFrame frame = EnemyFrame::Now();
+        for (size_t i = ActiveEnemies.size(); i-- > 0;) {
+            if (i < ActiveEnemies.size())
+                ActiveEnemies[i]->UpdateEnemy(dt, frame);
+        }
     }
 
     if (AutoplayerEnabled)

@@ -211,20 +211,34 @@ bool Enemy::StepMoveToDamageZone(Enemies& spawner, Vector3& direction) {
     return true;
 }
 
-void Enemy::UpdateEnemy(float dt) {
-    Enemies* spawner = Enemies::TryInstance();
+EnemyFrame EnemyFrame::Now() {
+    EnemyFrame frame;
+    frame.Spawner = Enemies::TryInstance();
+    if (!frame.Spawner)
+        return frame;
+    frame.WorldSpeed = CombatContext::World().EnemySpeed;
+    frame.Breach = CombatContext::InBreachGameplay();
+    frame.Shown = Presentation::Shown();
+    const Modifiers* modifiers = Modifiers::TryInstance();
+    frame.EnemySpeed = FrameStat(modifiers, Stat::ENEMY_SPEED);
+    frame.GameSpeed = FrameStat(modifiers, Stat::GAME_SPEED);
+    return frame;
+}
+
+void Enemy::UpdateEnemy(float dt, const EnemyFrame& frame) {
+    Enemies* spawner = frame.Spawner;
     if (!spawner || !Alive)
         return;
-    if (Presentation::Shown())
+    if (frame.Shown)
         UpdateHealthBar(dt);
-    UpdateFlashes(dt);
+    if (Flashing())
+        UpdateFlashes(dt);
 
-    const WorldDefinition& world = CombatContext::World();
-    double step = static_cast<double>(CurrentSpeed * dt * world.EnemySpeed * CurrentSpeedMultiplier);
-    step = CombatContext::ProcessStat(Stat::ENEMY_SPEED, step);
-    if (CombatContext::InBreachGameplay())
+    double step = static_cast<double>(CurrentSpeed * dt * frame.WorldSpeed * CurrentSpeedMultiplier);
+    step = frame.EnemySpeed.Process(step);
+    if (frame.Breach)
         step *= spawner->BreachEnemySpeedModifier;
-    step = CombatContext::ProcessStat(Stat::GAME_SPEED, step);
+    step = frame.GameSpeed.Process(step);
 
     Vector3 position = this->position;
     Vector3 direction;
@@ -233,7 +247,9 @@ void Enemy::UpdateEnemy(float dt) {
         direction = spawner->EnemyMovementDirection;
         break;
     case EnemyBehaviour::FollowPath: {
-        if ((TargetPoint - position).Magnitude() < 0.1f) {
+        Vector3 toTarget = TargetPoint - position;
+        float distance = toTarget.Magnitude();
+        if (distance < 0.1f) {
             CurrentTargetIndex += 1;
             if (CurrentTargetIndex >= static_cast<int>(spawner->Points.size())) {
                 spawner->HomeHealth -= 1;
@@ -244,8 +260,11 @@ void Enemy::UpdateEnemy(float dt) {
             TargetPoint = spawner->Points[size_t(CurrentTargetIndex)];
             if (CurrentTargetIndex > 2)
                 IsTargetable = true;
+            toTarget = TargetPoint - position;
+            distance = toTarget.Magnitude();
         }
-        Vector3 toward = (TargetPoint - position).Normalized();
+        // As Normalized() does it, with the length already at hand.
+        Vector3 toward = distance > 1e-5f ? toTarget / distance : Vector3{};
         Vector3 start = LastMoveDirection == Vector3{} ? toward : LastMoveDirection;
         direction = Lerp(start, toward, 0.25f);
         break;

@@ -7,12 +7,26 @@
 
 #include "foundation/vector_types.h"
 #include "platform/node.h"
+#include "progression/modifiers.h"
 
 namespace quorrel {
 
 struct EnemyDefinition;
 class Enemies;
 class AnimationTriggers;
+
+// What every enemy's step reads that holds for the spawner's whole walk over its enemies in one frame, taken once
+// before the walk.
+struct EnemyFrame {
+    Enemies* Spawner = nullptr;
+    float WorldSpeed = 0;
+    bool Breach = false;
+    bool Shown = true;
+    FrameStat EnemySpeed;
+    FrameStat GameSpeed;
+
+    static EnemyFrame Now();
+};
 
 class Enemy : public Component {
 public:
@@ -67,7 +81,8 @@ public:
     bool BurningShown = false;
 
     void Initialize(const EnemyDefinition& definition, double health, float scale);
-    void UpdateEnemy(float dt);
+    void UpdateEnemy(float dt) { UpdateEnemy(dt, EnemyFrame::Now()); }
+    void UpdateEnemy(float dt, const EnemyFrame& frame);
     void TakeDamage(double damage, Vector3 punchDirection, bool crit);
     // Targetable, alive and not fully reserved (an exact reservation still counts as a target).
     bool CanTarget() const { return IsTargetable && Alive && CurrentHealth - DibsDamage >= 0; }
@@ -86,6 +101,7 @@ private:
     void UpdateFlashes(float dt);
     void Die();
     bool StepMoveToDamageZone(Enemies& spawner, Vector3& direction);
+    bool Flashing() const { return colourFlashTime > 0 || critRingTime > 0 || punchTime > 0; }
     void StartAttack();
 
     uint32_t serial = 1;

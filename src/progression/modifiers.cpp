@@ -27,6 +27,23 @@ uint64_t Modifiers::Gatherings() {
     return gatherings;
 }
 
+uint64_t Modifiers::SourcesVersion() {
+    return sourcesVersion;
+}
+
+FrameStat::FrameStat(const Modifiers* registry, Stat which) : modifiers(registry), stat(which) {
+    if (!modifiers)
+        return;
+    version = Modifiers::SourcesVersion();
+    const std::vector<double>* gathered = modifiers->Factors(stat);
+    if (!gathered || gathered->size() > Kept) {
+        count = -1;
+        return;
+    }
+    count = static_cast<int>(gathered->size());
+    std::copy(gathered->begin(), gathered->end(), factors.begin());
+}
+
 void Modifiers::Apply(Stat stat, const std::string& id, int64_t duration, double value, bool isGameTime) {
     SourcesChanged();
     // GAME_SPEED and anything beyond it change only through processors.

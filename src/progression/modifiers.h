@@ -2,6 +2,7 @@
 // The registry every bonus acts through: callers pass a figure through ProcessStat just before using it, and get
 // it back multiplied by the stat's active modifiers and then by the registered processors, in order.
 // One per world scene; the game controller restores it at world start, ages it each frame and saves it back.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -48,6 +49,8 @@ public:
     static void SourcesChanged();
     // How many times the factors of a stat were gathered.
     static uint64_t Gatherings();
+    // Changes whenever SourcesChanged() is called.
+    static uint64_t SourcesVersion();
 
     // Once per frame; ages every modifier by the unscaled frame time (dt, the scaled time, is not used).
     void UpdateModifiers(float dt);
@@ -60,6 +63,7 @@ public:
     void SaveModifiers() const;
 
 private:
+    friend class FrameStat;
     struct GatheredFactors {
         uint64_t Version = 0;
         int64_t Frame = -1;
@@ -73,6 +77,34 @@ private:
     // The sources of the processors registered through RegisterFactors, in order.
     std::vector<FactorSource> factorSources;
     mutable std::vector<GatheredFactors> gathered;
+};
+
+// One stat's factors taken for many ProcessStat calls in a row within one frame (every enemy's step, say):
+// Process gives exactly what Modifiers::ProcessStat gives, multiplying by the same factors in the same order, and
+// asks the registry again whenever its sources changed since the factors were taken (or they were too many to
+// keep here, or a processor does more than multiply).
+class FrameStat {
+public:
+    FrameStat() = default;
+    // The factors of the frame now; `modifiers` may be null (values pass unchanged).
+    FrameStat(const Modifiers* modifiers, Stat stat);
+
+    double Process(double value) const {
+        if (count >= 0 && Modifiers::SourcesVersion() == version) {
+            for (int i = 0; i < count; ++i)
+                value *= factors[static_cast<size_t>(i)];
+            return value;
+        }
+        return modifiers ? modifiers->ProcessStat(stat, value) : value;
+    }
+
+private:
+    static constexpr size_t Kept = 8;
+    const Modifiers* modifiers = nullptr;
+    Stat stat{};
+    uint64_t version = 0;
+    int count = 0; // -1: ask the registry each time
+    std::array<double, Kept> factors{};
 };
 
 } // namespace quorrel

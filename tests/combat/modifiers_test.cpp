@@ -331,5 +331,39 @@ TEST_F(ModifiersTest, GatheredFactorsFollowChangesWithinTheFrame) {
     }
 }
 
+TEST_F(ModifiersTest, FactorsTakenForTheFrameGiveWhatTheRegistryGivesThroughChangesWithinIt) {
+    Modifiers& modifiers = *Spawn<Modifiers>();
+    modifiers.RegisterFactors(&Boosts::Factors);
+    Player::GlobalData.BoostInventory = {Boost{Stat::ENEMY_SPEED, 1.3f, 60, "b"}};
+    modifiers.Apply(Stat::ENEMY_SPEED, "x", 60, 1.1, false);
+    engine.Step(0.1f);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a modifier applied", [&] { modifiers.Apply(Stat::ENEMY_SPEED, "y", 60, 0.7, false); }},
+        {"a boost started", [] { Boosts::Start(0); }},
+        {"more factors than are kept",
+         [&] {
+             for (int i = 0; i < 12; ++i)
+                 modifiers.Apply(Stat::ENEMY_SPEED, "many" + std::to_string(i), 60, 1.01 + i * 0.001, false);
+         }},
+        {"a processor that does more than multiply",
+         [&] { modifiers.RegisterProcessor([](Stat, double v) { return v + 1; }); }},
+    };
+    for (const auto& c : cases) {
+        const FrameStat before(&modifiers, Stat::ENEMY_SPEED);
+        c.make();
+        const FrameStat after(&modifiers, Stat::ENEMY_SPEED);
+        for (double in : {0.1, 3.7, 1e300}) {
+            const double expected = modifiers.ProcessStat(Stat::ENEMY_SPEED, in);
+            EXPECT_EQ(before.Process(in), expected) << c.change << ", taken before, " << in;
+            EXPECT_EQ(after.Process(in), expected) << c.change << ", taken after, " << in;
+        }
+    }
+    EXPECT_EQ(FrameStat(nullptr, Stat::ENEMY_SPEED).Process(2.5), 2.5);
+}
+
 } // namespace
 } // namespace quorrel
