@@ -2,9 +2,15 @@
 
 #include "combat/board_weapons.h"
 #include "combat/combat_context.h"
+#include "foundation/squared_reach.h"
 #include "platform/object_pool.h"
 
 namespace quorrel {
+
+namespace {
+// Nearer than this to its target, a missile has arrived.
+const SquaredReach Arrival(0.001f);
+} // namespace
 
 void Missile::Initialize(Enemy* enemy, double damage, bool crit) {
     if (BoardWeapons* weapons = BoardWeapons::TryInstance())
@@ -39,7 +45,7 @@ void Missile::Tick(float dt) {
         position += toTarget / distance * maxStep;
     CombatContext::PlaceAt(*node, position);
 
-    if ((TargetPosition - position).Magnitude() > 0.001f) {
+    if (Arrival.Beyond((TargetPosition - position).SqrMagnitude())) {
         Vector3 heading = toTarget / distance;
         // Most frames fly on in the same direction; turning again would change nothing.
         if ((heading - forward).SqrMagnitude() > 1e-8f) {

@@ -80,10 +80,10 @@ void TurretAttack::FindTarget(const GroundTileDefinition* inReachOf) {
     if (inReachOf) {
         // Every enemy in reach is nearer than every one out of it, so when any is in reach the nearest of
         // those is the nearest of all; the others need no closer look.
-        const float radius = inReachOf->Radius;
+        reach.Set(inReachOf->Radius);
         for (Enemy* enemy : spawner->ActiveEnemies) {
             float d = (enemy->Position() - position).SqrMagnitude();
-            if (!(std::sqrt(d) <= radius) || !enemy->CanTarget())
+            if (!reach.Within(d) || !enemy->CanTarget())
                 continue;
             if (!best || d < bestDistance) {
                 best = enemy;
@@ -237,8 +237,10 @@ void TurretAttack::Tick(float dt) {
 
     Enemy* target = currentEnemy.Get();
     bool inRange = target != nullptr;
-    if (target && !inReach && CombatContext::Settings().OriginalPath && tile)
-        inRange = (target->Position() - GetNode()->Position()).Magnitude() <= tile->Radius;
+    if (target && !inReach && CombatContext::Settings().OriginalPath && tile) {
+        reach.Set(tile->Radius);
+        inRange = reach.Within((target->Position() - GetNode()->Position()).SqrMagnitude());
+    }
 
     if (inRange) {
         float angle = AimHeadTowards(*target);

@@ -7,6 +7,7 @@
 
 #include "board/board_combat.h"
 #include "combat/enemy.h"
+#include "foundation/squared_reach.h"
 #include "foundation/vector_types.h"
 #include "platform/node.h"
 
@@ -79,6 +80,8 @@ private:
     Vector3 recoilRest;
     Vector3 recoilDirection;
     float recoilTime = 0;
+    // The tile's radius, checked against squared distances.
+    SquaredReach reach;
 };
 
 } // namespace quorrel
