@@ -1,5 +1,6 @@
 #include "ads/ad_bonus_displays.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "config/config.h"
@@ -29,10 +30,17 @@ void AdBonusDisplays::UpdateDisplays() {
             if (modifier.Permanent)
                 continue;
             auto found = Displays.find(id);
-            if (found != Displays.end())
-                found->second.Timer = VxTime::MakeLetterDHMS(modifiers->GetTimeRemaining(stat, id), 2, false);
-            else
-                Displays[id] = Display{stat, StatIcon(stat), ""};
+            if (found != Displays.end()) {
+                Display& display = found->second;
+                const double left = std::max(modifier.Duration - modifier.CurrentTime, 0.0);
+                const DHMS shown = VxTime::GetDHMS(left);
+                if (!display.HasShown || shown != display.Shown) {
+                    display.Timer = VxTime::MakeLetterDHMS(left, 2, false);
+                    display.Shown = shown;
+                    display.HasShown = true;
+                }
+            } else
+                Displays[id] = Display{stat, StatIcon(stat), "", {}, false};
             if (modifier.CurrentTime >= modifier.Duration) {
                 toRemove.push_back(id);
                 Displays.erase(id);

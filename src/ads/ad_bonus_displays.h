@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/game_enums.h"
+#include "foundation/vx_time.h"
 #include "platform/singleton.h"
 
 namespace quorrel {
@@ -15,6 +16,10 @@ public:
         quorrel::Stat Stat = quorrel::Stat::INVALID;
         std::string Icon;  // the stat's icon
         std::string Timer; // time left, e.g. "4m 59s"
+        // The whole days, hours, minutes and seconds Timer was written from: the text is written again only
+        // when one of them changes, not every frame.
+        DHMS Shown;
+        bool HasShown = false;
     };
 
     // By bonus id.

@@ -1,6 +1,7 @@
 #include "board/box_button.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "board/game_board.h"
@@ -84,19 +85,35 @@ void BoxButton::UpdateBoxButton() {
     const auto& settings = GameSettings::Instance();
     FillAmount = settings.EnableChestTimer ? board->CurButtonCooldown / GameBoard::ButtonCooldown : 1.0f;
     ShowsFull = board->TryGetNextEmptyTile() == nullptr;
-    if (ShowsFull)
+    if (ShowsFull) {
         Text = "Full";
-    else if (settings.EnableChestTimer)
-        Text = std::to_string(int(std::lround(GameBoard::ButtonCooldown - board->CurButtonCooldown)));
-    else
+        shownCountdown = NoCountdown;
+    } else if (settings.EnableChestTimer) {
+        const long left = std::lround(GameBoard::ButtonCooldown - board->CurButtonCooldown);
+        if (left != shownCountdown) {
+            Text = std::to_string(int(left));
+            shownCountdown = left;
+        }
+    } else {
         Text.clear();
+        shownCountdown = NoCountdown;
+    }
     if (BuyVariant && !Config::Mergers.empty()) {
         const MergerDefinition& turret = GetPurchaseTurret();
         double cost = ShopCost(turret);
         Interactable = cost <= double(Player::ActiveCurrency().Amount);
-        TurretIcon = turret.Icon;
-        static FormattedNumber costText(4, 1);
-        CostText = BoardOutlet::Current().CoinString() + " " + costText.Of(cost);
+        if (TurretIcon != turret.Icon)
+            TurretIcon = turret.Icon;
+        // The price text is written again only when the price or the coin it is paid in changed.
+        std::string coin = BoardOutlet::Current().CoinString();
+        const uint64_t costBits = std::bit_cast<uint64_t>(cost);
+        if (!costShown || costBits != shownCostBits || coin != shownCoin) {
+            static FormattedNumber costText(4, 1);
+            CostText = coin + " " + costText.Of(cost);
+            shownCoin = std::move(coin);
+            shownCostBits = costBits;
+            costShown = true;
+        }
     }
     double now = VxTime::GetTime();
     // Free boxes belong to the buy variant alone, whatever set the due time.

@@ -1,6 +1,7 @@
 #pragma once
 // The HUD's box button in its two variants (a countdown that earns timed boxes, or a buy button that buys the
 // turret on offer) and the free box every 10 s of wall time. The HUD owns one and draws what it states.
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -45,6 +46,12 @@ public:
 private:
     void Punch();
     Tween punch;
+    // What Text and CostText were last written from.
+    static constexpr long NoCountdown = std::numeric_limits<long>::min();
+    long shownCountdown = NoCountdown;
+    std::string shownCoin;
+    uint64_t shownCostBits = 0;
+    bool costShown = false;
 };
 
 } // namespace quorrel

@@ -145,6 +145,31 @@ TEST_F(AdsTest, WhenEveryBonusRunsTheCrateOffersTheDrawnOneAgain) {
     EXPECT_TRUE(again == "ad_damage" || again == "ad_money");
 }
 
+TEST_F(AdsTest, TheTimeLeftTextFollowsEveryChangeOfTheShownTime) {
+    Modifiers* modifiers = Modifiers::Instance();
+    modifiers->Apply(Stat::DAMAGE, "ad_damage", 2 * 86400, 2, false);
+    displays->UpdateDisplays();
+    struct Case {
+        double used;
+        const char* shown;
+    };
+    // Forward by less than a second, back again (the clock moved back), a large jump, then the last seconds.
+    for (const Case& c : std::vector<Case>{{0, "2d"},
+                                           {0.4, "1d 23h"},
+                                           {0.3, "1d 23h"},
+                                           {0, "2d"},
+                                           {104400.2, "18h 59m"},
+                                           {172790, "10s"},
+                                           {172790.4, "9s"},
+                                           {172790.6, "9s"},
+                                           {172799.6, ""},
+                                           {172790, "10s"}}) {
+        modifiers->AllMultiplers[Stat::DAMAGE]["ad_damage"].CurrentTime = c.used;
+        displays->UpdateDisplays();
+        EXPECT_EQ(displays->Displays["ad_damage"].Timer, c.shown) << c.used;
+    }
+}
+
 TEST_F(AdsTest, ATimedBonusLeavesTheDisplayAndTheRegistryWhenItRunsOut) {
     Modifiers* modifiers = Modifiers::Instance();
     modifiers->Apply(Stat::DAMAGE, "ad_damage", 300, 2, false);

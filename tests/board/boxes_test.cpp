@@ -269,6 +269,47 @@ TEST_F(Boxes, BuyButtonBuysTheTurretOnOfferWithoutABox) {
     EXPECT_TRUE(button->Interactable);
 }
 
+TEST_F(Boxes, ButtonTextsFollowTheirInputsTheFrameTheyChange) {
+    settings().EnableChestTimer = true;
+    Build();
+    BoxButton* button = MakeButton();
+    struct Case {
+        float cooldown;
+        const char* text;
+    };
+    for (const Case& c : std::vector<Case>{{3, "7"}, {3.2f, "7"}, {4, "6"}, {3, "7"}, {10, "0"}, {0, "10"}}) {
+        board->CurButtonCooldown = c.cooldown;
+        button->UpdateBoxButton();
+        EXPECT_EQ(button->Text, c.text) << c.cooldown;
+    }
+}
+
+TEST_F(Boxes, BuyButtonPriceFollowsPurchasesAndMoneyTheSameFrame) {
+    settings().EnableChestBuysTurret = true;
+    settings().GlobalShopCostMultiplier = 1;
+    Config::Worlds[0].ShopCostScaling = 1.5f;
+    Build();
+    BoxButton* button = MakeButton();
+    board->CurrentHighestMerger = 3; // offers index 1 at 20 gold
+    struct Case {
+        int purchased;
+        double money;
+        const char* cost;
+        bool interactable;
+    };
+    for (const Case& c : std::vector<Case>{{0, 0, " 20", false},
+                                           {0, 20, " 20", true},
+                                           {1, 20, " 30", false},
+                                           {1, 30, " 30", true},
+                                           {0, 30, " 20", true}}) {
+        Config::Mergers[1].SaveData->NumPurchasedInShop = c.purchased;
+        Player::ActiveCurrency().Amount = c.money;
+        button->UpdateBoxButton();
+        EXPECT_EQ(button->CostText, c.cost) << c.purchased << " " << c.money;
+        EXPECT_EQ(button->Interactable, c.interactable) << c.purchased << " " << c.money;
+    }
+}
+
 TEST_F(Boxes, FreeBoxEveryTenSecondsOfWallTime) {
     settings().EnableChestBuysTurret = true;
     Build();
