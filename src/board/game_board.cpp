@@ -100,11 +100,18 @@ void GameBoard::Initialize() {
         }
     }
 
+    int places = int(GameboardLocations.size());
+    if (world.NumGroundTiles > places) {
+        Vx::LogWarning("Saved NumGroundTiles % of world % is more than the % places of its map; keeping %",
+                       world.NumGroundTiles, Player::WorldId, places, places);
+        world.NumGroundTiles = places;
+    }
     int starting = StartingTiles();
     int count = std::max(world.NumGroundTiles, starting);
     Vx::Log("Granting % starting plots. NumTiles: %, StartingTiles: %", count, world.NumGroundTiles, starting);
     for (int i = 0; i < count; ++i)
-        AddNextTile(false);
+        if (!AddNextTile(false))
+            break;
 
     if (settings.PurchasePlots) {
         AddNextPurchasable();

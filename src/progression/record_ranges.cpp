@@ -57,7 +57,7 @@ int HighestLevel() {
 }
 
 constexpr long long MaxCount = 1'000'000'000;
-// Without a tile table (tools, tests) no board is built from the count; still keep it small enough to step through.
+// No map has anywhere near this many places; a saved count above it is damage, not progress.
 constexpr long long MaxSavedTiles = 10'000;
 
 } // namespace
@@ -87,15 +87,9 @@ int KeepWithinRange(PlayerWorldData& r, const std::string& world) {
     check.Int("Level", r.Level, 1, HighestLevel());
     check.Int("Experience", r.Experience, 0, MaxCount);
     check.Amount("Currency", r.Currency);
-    // The board has as many tiles as the world's tile table; a saved count beyond it could never be reached.
-    // The board takes the world's rows, or the "default" rows when the world has none.
-    long long tiles = MaxSavedTiles;
-    auto rows = Config::GroundTiles.find(world);
-    if (rows == Config::GroundTiles.end())
-        rows = Config::GroundTiles.find("default");
-    if (rows != Config::GroundTiles.end())
-        tiles = static_cast<long long>(rows->second.size());
-    check.Int("NumGroundTiles", r.NumGroundTiles, 0, tiles);
+    // The board keeps at most as many tiles as its map has places, and cuts a larger count down when it is laid out
+    // (the map is known only then); here only a count no board could ever step through is refused.
+    check.Int("NumGroundTiles", r.NumGroundTiles, 0, MaxSavedTiles);
     for (SerializableBonusCount& bonus : r.Bonuses)
         check.Int("Bonuses.Purchased", bonus.Purchased, 0, MaxCount);
     for (auto& merger : r.MergerSaveData)

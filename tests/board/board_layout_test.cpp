@@ -16,17 +16,32 @@ TEST_F(BoardLayout, TileCountFollowsLevelAndPathSettingCappedByLocations) {
         bool originalPath;
         int locations;
         int expected;
+        int saved = 0; // the tile count a save brought
     };
-    for (const Case& c : std::vector<Case>{
-             {1, false, 30, 6}, {5, false, 30, 10}, {5, true, 30, 14}, {40, false, 22, 22}, {1, true, 8, 8}}) {
-        SCOPED_TRACE(::testing::Message() << "level " << c.level << " originalPath " << c.originalPath);
+    for (const Case& c : std::vector<Case>{{1, false, 30, 6},
+                                           {5, false, 30, 10},
+                                           {5, true, 30, 14},
+                                           {40, false, 22, 22},
+                                           {1, true, 8, 8},
+                                           {1, false, 40, 40, 40},
+                                           {1, false, 22, 22, 5'000}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "level " << c.level << " originalPath " << c.originalPath << " saved " << c.saved);
+        log.Clear();
         Player::Reset();
         Player::InitializeWorldData("world1");
         Player::GlobalData.Level = c.level;
+        Player::WorldData->NumGroundTiles = c.saved;
         settings().OriginalPath = c.originalPath;
         GameBoard& b = Build(c.locations, 2);
         EXPECT_EQ(int(b.GroundTiles.size()), c.expected);
         EXPECT_EQ(Player::WorldData->NumGroundTiles, c.expected);
+        EXPECT_EQ(
+            log.Contains(LogLevel::Warning, "more than the " + std::to_string(c.locations) + " places of its map"),
+            c.saved > c.locations);
+        if (c.saved > 0) { // a saved count is cut to the map before any tile is tried
+            EXPECT_FALSE(log.Contains(LogLevel::Warning, "not enough ground tiles defined"));
+        }
         Destroy(b.GetNode()->Parent());
         Frames(1);
     }

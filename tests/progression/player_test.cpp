@@ -313,6 +313,15 @@ TEST(RecordRanges, AbsurdSealedValuesAreBroughtBackWithinPlay) {
     sane.RoundNumber = 62;
     EXPECT_EQ(KeepWithinRange(sane, "no-such-world"), 0);
     EXPECT_EQ(sane.RoundNumber, 62);
+
+    // The tile sheet prices plots; the board grows with the level to every place of the map, which may be more.
+    auto sheet = Config::GroundTiles;
+    Config::GroundTiles["default"] = std::vector<GroundTileData>(30);
+    PlayerWorldData grown;
+    grown.NumGroundTiles = 40;
+    EXPECT_EQ(KeepWithinRange(grown, "world1"), 0);
+    EXPECT_EQ(grown.NumGroundTiles, 40);
+    Config::GroundTiles = sheet;
 }
 
 } // namespace
