@@ -7,8 +7,8 @@
 #include "core/game_host.h"
 #include "foundation/log_stream.h"
 #include "progression/player.h"
+#include "scenarios/autoplay_host.h"
 #include "sim/autoplayer.h"
-#include "sim/test_player.h"
 #include "support/temp_folder.h"
 
 namespace quorrel::testing {
@@ -18,26 +18,10 @@ TEST(AutoplayInTheGame, TheAutoplayerPlaysWorldOneThroughTheGamesFrame) {
     TempFolder saves("autoplay");
     LogStream::Get().SetEcho(false, true);
     {
-        GameOptions options;
-        options.DataDir = QUORREL_TEST_DATA_DIR;
-        options.SaveDir = saves.Path().string();
+        GameOptions options = AutoplayOptions(saves.Path().string(), 3);
         options.Offline = true;
-        options.SimulatedClock = true;
-        options.AdPlaySeconds = 0;
-        options.Seed = 3;
-        options.Autoplayer.SwitchedOn = true;
         GameHost host(options);
-        host.Boot();
-        std::string error;
-        ASSERT_TRUE(host.RunStartup(60 * 60, &error)) << error;
-        TestPlayer start;
-        start.StartAfterTutorial();
-        ASSERT_TRUE(host.RunUntil(
-            [&] {
-                start.Frame();
-                return start.Ready();
-            },
-            60 * 60));
+        ASSERT_TRUE(StartPastTheOpening(host));
 
         host.RunUntil([] { return false; }, 5 * 60 * 60); // five game minutes
         Autoplayer* autoplayer = Autoplayer::TryInstance();
@@ -63,27 +47,11 @@ TEST(AutoplayInTheGame, AfterARewardedAdTheGamePlaysOn) {
     std::filesystem::remove_all(saves);
     LogStream::Get().SetEcho(false, true);
     {
-        GameOptions options;
-        options.DataDir = QUORREL_TEST_DATA_DIR;
-        options.SaveDir = saves.string();
-        options.SimulatedClock = true;
+        GameOptions options = AutoplayOptions(saves.string(), 1);
         options.StartTime = 1767225600;
-        options.AdPlaySeconds = 0;
-        options.Seed = 1;
-        options.Autoplayer.SwitchedOn = true;
         options.Autoplayer.AdWatchChance = 1;
         GameHost host(options);
-        host.Boot();
-        std::string error;
-        ASSERT_TRUE(host.RunStartup(60 * 60, &error)) << error;
-        TestPlayer start;
-        start.StartAfterTutorial();
-        ASSERT_TRUE(host.RunUntil(
-            [&] {
-                start.Frame();
-                return start.Ready();
-            },
-            60 * 60));
+        ASSERT_TRUE(StartPastTheOpening(host));
         ASSERT_TRUE(host.RunUntil([] { return Autoplayer::Instance()->AdsWatched > 0; }, 10 * 60 * 60));
         const int round = Player::WorldData->RoundNumber;
         host.RunUntil([] { return false; }, 3 * 60 * 60);

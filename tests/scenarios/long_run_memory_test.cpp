@@ -2,9 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "analytics/vx_analytics.h"
-#include "core/game_host.h"
 #include "foundation/log_stream.h"
-#include "sim/test_player.h"
+#include "scenarios/autoplay_host.h"
 #include "support/temp_folder.h"
 
 namespace quorrel::testing {
@@ -13,26 +12,10 @@ namespace {
 TEST(LongRunMemory, TheAnalyticsRecordOfTheBootedGameStopsGrowingAfterTheFirstGameHour) {
     TempFolder saves("long-run-memory");
     LogStream::Get().SetEcho(false, true);
-    GameOptions options;
-    options.DataDir = QUORREL_TEST_DATA_DIR;
-    options.SaveDir = saves.Path().string();
+    GameOptions options = AutoplayOptions(saves.Path().string(), 5);
     options.Offline = true;
-    options.SimulatedClock = true;
-    options.AdPlaySeconds = 0;
-    options.Seed = 5;
-    options.Autoplayer.SwitchedOn = true;
     GameHost host(options);
-    host.Boot();
-    std::string error;
-    ASSERT_TRUE(host.RunStartup(60 * 60, &error)) << error;
-    TestPlayer start;
-    start.StartAfterTutorial();
-    ASSERT_TRUE(host.RunUntil(
-        [&] {
-            start.Frame();
-            return start.Ready();
-        },
-        60 * 60));
+    ASSERT_TRUE(StartPastTheOpening(host));
 
     constexpr int FramesPerMinute = 60 * 60;
     host.RunUntil([] { return false; }, 60 * FramesPerMinute);
