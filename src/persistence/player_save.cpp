@@ -322,12 +322,21 @@ void PlayerSave::NoteUnreadableRecord(const std::string& key, const std::string&
                "). Your online save is kept as it is.");
 }
 
+namespace {
+
+// A wait is timed from its first check; a clock set back starts it again rather than stretching it.
+bool WaitRanOut(double& startedAt, double now, double limit) {
+    if (startedAt < 0 || now < startedAt)
+        startedAt = now;
+    return now - startedAt >= limit;
+}
+
+} // namespace
+
 void PlayerSave::CheckPullTimeout(double now) {
     if (!PullingWorldData)
         return;
-    if (pullStartedAt < 0 || now < pullStartedAt)
-        pullStartedAt = now;
-    if (now - pullStartedAt < PullTimeoutSeconds)
+    if (!WaitRanOut(pullStartedAt, now, PullTimeoutSeconds))
         return;
     Vx::LogError("Failed to retrieve world data: %",
                  "no answer in " + std::to_string(int(PullTimeoutSeconds)) + " seconds");
@@ -414,9 +423,7 @@ void PlayerSave::FetchOnlineCopy() {
 void PlayerSave::CheckOnlineFetchTimeout(double now) {
     if (onlineFetch != OnlineFetch::Fetching)
         return;
-    if (fetchStartedAt < 0 || now < fetchStartedAt)
-        fetchStartedAt = now;
-    if (now - fetchStartedAt < PullTimeoutSeconds)
+    if (!WaitRanOut(fetchStartedAt, now, PullTimeoutSeconds))
         return;
     Vx::LogError("Failed to retrieve the online save: %",
                  "no answer in " + std::to_string(int(PullTimeoutSeconds)) + " seconds");
